@@ -1,0 +1,47 @@
+// Engine: the one object that holds the whole state of a run. It is built before the
+// entry point runs and torn down after it returns. Fields are grouped by the
+// subsystem that gives them their meaning; each subsystem reads and writes its own
+// fields directly (plain data, no accessors).
+//
+// ScriptLines and HostState are process-wide objects in their own right; the engine
+// holds them so that every operation reaches the whole run through one reference.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/script_lines.h"
+#include "engine/host_state.h"
+
+namespace zarnik {
+
+enum class RunState : int32_t {
+  Running = 0,
+  Stopped = 1,  // sticky: every RunLoop level ends when it next looks
+  Sleeping = 2,
+  WaitWindowExists = 3,
+  WaitWindowClose = 4,
+  WaitWindowActive = 5,
+  WaitWindowNotActive = 6,
+  WaitChildProcess = 7,
+  WaitProcessExists = 8,
+  WaitProcessClose = 9,
+};
+
+struct Engine {
+  ScriptLines lines;
+  HostState host;
+
+  // Script identity (@ScriptName, @ScriptFullPath, @ScriptDir).
+  std::string scriptName;
+  std::string scriptFullPath;
+  std::string scriptDir;
+
+  // Run control.
+  int runDepth = 0;
+  int currentLine = 0;
+  RunState runState = RunState::Running;
+  bool quitReceived = false;  // a window-system quit message arrived
+};
+
+}  // namespace zarnik

@@ -1,0 +1,83 @@
+// Formats of the two outputs:
+//   box:    "Line %d  (File \"%s\"):\n\n" (or "Line %d:\n\n"), the line, "\n",
+//           the marker line "<text up to the column>^ ERROR\n" when the column is known,
+//           then "\nError: <message>";
+//   stdout: "%s (%d) : ==> %s: \n%s \n%s\n" with file, line, message, line text and
+//           the marker line (empty without a column).
+#include "engine/error_reporter.h"
+
+#include "engine/platform.h"
+
+namespace zarnik {
+namespace {
+
+struct ErrorPosition {
+  std::string lineText;
+  int lineNumber = 0;
+  const std::string* fileName = nullptr;
+};
+
+ErrorPosition currentPosition(const Engine& engine) {
+  ErrorPosition position;
+  const ScriptLines& lines = engine.lines;
+  if (const std::string* text = lines.lineText(engine.currentLine)) position.lineText = *text;
+  position.lineNumber = lines.sourceLineOf(engine.currentLine);
+  if (position.lineNumber < 0) position.lineNumber = 0;
+  position.fileName = lines.fileName(lines.fileIndexOf(engine.currentLine));
+  return position;
+}
+
+std::string boxHeader(const ErrorPosition& position) {
+  if (position.fileName) {
+    return "Line " + std::to_string(position.lineNumber) + "  (File \"" + *position.fileName + "\"):\n\n";
+  }
+  return "Line " + std::to_string(position.lineNumber) + ":\n\n";
+}
+
+std::string stdoutRecord(const ErrorPosition& position, const std::string& message, const std::string& last) {
+  std::string record = position.fileName ? *position.fileName : std::string();
+  record += " (" + std::to_string(position.lineNumber) + ") : ==> " + message + ": \n";
+  record += position.lineText + " \n" + last + "\n";
+  return record;
+}
+
+bool deliver(Engine& engine, const std::string& boxText, const std::string& stdoutText) {
+  if (engine.host.errorsToStdout) {
+    platform::writeStandardOutput(stdoutText);
+  } else {
+    platform::showErrorBox(boxText, messageText(MessageId::ErrorCaption));
+  }
+  engine.runState = RunState::Stopped;
+  return true;
+}
+
+}  // namespace
+
+bool reportError(Engine& engine, MessageId id, int column) {
+  return reportErrorText(engine, messageText(id), column);
+}
+
+bool reportErrorText(Engine& engine, const std::string& message, int column) {
+  const ErrorPosition position = currentPosition(engine);
+  std::string marker;
+  if (column >= 0) {
+    marker = position.lineText.substr(0, static_cast<size_t>(column)) + "^ ERROR";
+  }
+  std::string box = boxHeader(position) + position.lineText + "\n";
+  if (column >= 0) box += marker + "\n";
+  box += "\nError: " + message;
+  return deliver(engine, box, stdoutRecord(position, message, marker));
+}
+
+bool reportErrorWithDetail(Engine& engine, MessageId id, const std::string& detail) {
+  const ErrorPosition position = currentPosition(engine);
+  const std::string message = messageText(id);
+  std::string box = boxHeader(position) + position.lineText + "\n\nError: " + message + "\n\n" + detail;
+  return deliver(engine, box, stdoutRecord(position, message, detail));
+}
+
+void reportCannotOpenScript() {
+  platform::showErrorBox(messageText(MessageId::CannotOpenScript), messageText(MessageId::ErrorCaption));
+}
+
+}  // namespace zarnik

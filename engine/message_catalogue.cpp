@@ -1,0 +1,9 @@
+// Catalogue texts by id, through the platform (the string-table resource on Windows).
+#include "engine/messages.h"
+#include "engine/platform.h"
+
+namespace zarnik {
+
+std::string messageText(MessageId id) { return platform::catalogueText(static_cast<int>(id)); }
+
+}  // namespace zarnik

@@ -1,0 +1,25 @@
+// The platform seam of the portable engine: the few things the language core needs
+// from the outside world. engine/platform_win32.cpp implements it with Win32,
+// engine/platform_native.cpp with the C library for the native runner and tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zarnik::platform {
+
+// Writes to standard output and flushes (ConsoleWrite, /ErrorStdOut reports).
+void writeStandardOutput(std::string_view text);
+
+// The fatal-error box: error icon, system-modal, brought to the foreground, owned by
+// the host window once it exists.
+void showErrorBox(const std::string& text, const std::string& caption);
+
+// A catalogue text by id (LoadStringA on Windows); "" for an id without text.
+std::string catalogueText(int id);
+
+// The system's millisecond counter, wrapping at 2^32.
+uint32_t tickCount();
+
+}  // namespace zarnik::platform
