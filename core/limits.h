@@ -25,6 +25,8 @@ inline constexpr int HotKeySlots = 64;
 inline constexpr int MaxGuiWindows = 1024;
 inline constexpr int GuiControlSlots = 4099;      // control id = window index * 4099 + slot (3..4098)
 
+inline constexpr int MaxFormatField = 65535;     // StringFormat: text of %s, width and precision
+
 inline constexpr int MaxArchiveKeyLength = 256;
 inline constexpr int ArchiveBlockSize = 64 * 1024;  // checksum, descrambling and extraction
 inline constexpr int CodecWindowSize = 128 * 1024;  // the decoder's window of recent output
