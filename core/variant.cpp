@@ -1,0 +1,607 @@
+// Variant conversions, operators, comparisons and array storage.
+// The conversions reproduce the C library behaviour scripts grew up with (prefix
+// parsing, wrap-around without overflow checks); they are written out by hand so that
+// the native build and the Windows build agree on every input.
+#include "core/variant.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace zarnik {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool hasHexPrefix(const std::string& s) { return s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'); }
+
+// "0x" followed by at most 8 hexadecimal digits and nothing else; anything else is 0.
+int32_t hexStringValue(const std::string& s) {
+  const size_t digits = s.size() - 2;
+  if (digits > 8) return 0;
+  uint32_t value = 0;
+  for (size_t i = 2; i < s.size(); ++i) {
+    const int d = hexDigitValue(s[i]);
+    if (d < 0) return 0;
+    value = (value << 4) | static_cast<uint32_t>(d);
+  }
+  return static_cast<int32_t>(value);
+}
+
+// The longest prefix of blanks, sign, digits, decimal point, digits and exponent,
+// converted like strtod; 0.0 when there is none.
+double decimalStringToDouble(const std::string& s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n && isBlank(s[i])) ++i;
+  const size_t start = i;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  bool digits = false;
+  while (i < n && isDigit(s[i])) { ++i; digits = true; }
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && isDigit(s[i])) { ++i; digits = true; }
+  }
+  if (!digits) return 0.0;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < n && isDigit(s[j])) {
+      while (j < n && isDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  const std::string prefix = s.substr(start, i - start);
+  return std::strtod(prefix.c_str(), nullptr);
+}
+
+// Blanks, optional sign and digits, accumulated in the width of T without overflow check.
+template <typename T>
+T decimalStringToInteger(const std::string& s) {
+  using U = std::make_unsigned_t<T>;
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n && isBlank(s[i])) ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  U value = 0;
+  while (i < n && isDigit(s[i])) value = static_cast<U>(value * 10u + static_cast<U>(s[i++] - '0'));
+  if (negative) value = static_cast<U>(0u - value);
+  return static_cast<T>(value);
+}
+
+// Truncation toward zero; out of range and not-a-number give the most negative value,
+// as the x86 conversion instruction does.
+int64_t doubleToInt64(double d) {
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(d);
+}
+
+int foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+int compareTextNoCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int ca = foldAscii(static_cast<unsigned char>(a[i]));
+    const int cb = foldAscii(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+enum class ComparisonKind { None, Int32, Int64, Double, Text, Pointer };
+
+ComparisonKind comparisonKind(VariantType l, VariantType r) {
+  auto numericOrString = [](VariantType t) {
+    return t == VariantType::Int32 || t == VariantType::Int64 || t == VariantType::Double ||
+           t == VariantType::String;
+  };
+  if (l == VariantType::Pointer || r == VariantType::Pointer) {
+    return (l == VariantType::Pointer && r == VariantType::Pointer) ? ComparisonKind::Pointer : ComparisonKind::None;
+  }
+  if (!numericOrString(l) || !numericOrString(r)) return ComparisonKind::None;
+  if (l == VariantType::String && r == VariantType::String) return ComparisonKind::Text;
+  if (l == VariantType::Double || r == VariantType::Double || l == VariantType::String || r == VariantType::String) {
+    return ComparisonKind::Double;
+  }
+  if (l == VariantType::Int64 || r == VariantType::Int64) return ComparisonKind::Int64;
+  return ComparisonKind::Int32;
+}
+
+// -1, 0 or 1; 2 when the pair cannot be ordered (none, pointers, not-a-number).
+int orderOf(const Variant& l, const Variant& r) {
+  switch (comparisonKind(l.type(), r.type())) {
+    case ComparisonKind::Int32: {
+      const int32_t a = l.toInt32(), b = r.toInt32();
+      return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    case ComparisonKind::Int64: {
+      const int64_t a = l.toInt64(), b = r.toInt64();
+      return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    case ComparisonKind::Double: {
+      const double a = l.toDouble(), b = r.toDouble();
+      if (a < b) return -1;
+      if (a > b) return 1;
+      return a == b ? 0 : 2;
+    }
+    case ComparisonKind::Text:
+      return compareTextNoCase(l.toText(), r.toText());
+    case ComparisonKind::Pointer:
+      return l.pointerValue() == r.pointerValue() ? 0 : 2;
+    case ComparisonKind::None:
+      break;
+  }
+  return 2;
+}
+
+enum class Arithmetic { Add, Subtract, Multiply };
+
+int64_t integerOp(Arithmetic op, int64_t a, int64_t b) {
+  // Unsigned arithmetic: 64-bit results wrap instead of being undefined.
+  const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+  switch (op) {
+    case Arithmetic::Add: return static_cast<int64_t>(ua + ub);
+    case Arithmetic::Subtract: return static_cast<int64_t>(ua - ub);
+    case Arithmetic::Multiply: return static_cast<int64_t>(ua * ub);
+  }
+  return 0;
+}
+
+double doubleOp(Arithmetic op, double a, double b) {
+  switch (op) {
+    case Arithmetic::Add: return a + b;
+    case Arithmetic::Subtract: return a - b;
+    case Arithmetic::Multiply: return a * b;
+  }
+  return 0.0;
+}
+
+void arithmetic(Variant& left, const Variant& right, Arithmetic op) {
+  switch (left.type()) {
+    case VariantType::Int32:
+      if (right.isInt32()) {
+        // Exact in 64 bits: two 32-bit operands cannot overflow a 64-bit result.
+        const int64_t a = left.toInt32(), b = right.toInt32();
+        const int64_t r = op == Arithmetic::Add ? a + b : (op == Arithmetic::Subtract ? a - b : a * b);
+        if (r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()) {
+          left.setInt32(static_cast<int32_t>(r));
+        } else {
+          left.setInt64(r);
+        }
+        return;
+      }
+      if (right.isInt64()) {
+        left.setInt64(integerOp(op, left.toInt64(), right.toInt64()));
+        return;
+      }
+      left.setDouble(doubleOp(op, left.toDouble(), right.toDouble()));
+      return;
+    case VariantType::Int64:
+      if (right.isInt32() || right.isInt64()) {
+        left.setInt64(integerOp(op, left.toInt64(), right.toInt64()));
+        return;
+      }
+      left.setDouble(doubleOp(op, left.toDouble(), right.toDouble()));
+      return;
+    case VariantType::Double:
+    case VariantType::String:
+      left.setDouble(doubleOp(op, left.toDouble(), right.toDouble()));
+      return;
+    case VariantType::Array:
+    case VariantType::Reference:
+    case VariantType::Pointer:
+      return;
+  }
+}
+
+std::unique_ptr<ArrayData> copyArray(const ArrayData& source) {
+  auto copy = std::make_unique<ArrayData>();
+  copy->total = source.total;
+  copy->sizes = source.sizes;
+  copy->dimensions = source.dimensions;
+  copy->elements.resize(source.elements.size());
+  for (size_t i = 0; i < source.elements.size(); ++i) {
+    if (source.elements[i]) copy->elements[i] = std::make_unique<Variant>(*source.elements[i]);
+  }
+  return copy;
+}
+
+}  // namespace
+
+Variant::Variant(Variant&& other) noexcept
+    : type_(other.type_),
+      payload_(other.payload_),
+      textCached_(other.textCached_),
+      text_(std::move(other.text_)),
+      array_(std::move(other.array_)) {
+  other.type_ = VariantType::Int32;
+  other.payload_.int64 = 0;
+  other.textCached_ = false;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this != &other) {
+    // other may live inside our own array; take it before releasing anything.
+    std::unique_ptr<ArrayData> keep = std::move(array_);
+    type_ = other.type_;
+    payload_ = other.payload_;
+    textCached_ = other.textCached_;
+    text_ = std::move(other.text_);
+    array_ = std::move(other.array_);
+    other.type_ = VariantType::Int32;
+    other.payload_.int64 = 0;
+    other.textCached_ = false;
+  }
+  return *this;
+}
+
+void Variant::release() {
+  array_.reset();
+  textCached_ = false;
+}
+
+void Variant::setInt32(int32_t v) {
+  if (array_) release();
+  type_ = VariantType::Int32;
+  payload_.int64 = 0;
+  payload_.int32 = v;
+  textCached_ = false;
+}
+
+void Variant::setInt64(int64_t v) {
+  if (array_) release();
+  type_ = VariantType::Int64;
+  payload_.int64 = v;
+  textCached_ = false;
+}
+
+void Variant::setDouble(double v) {
+  if (array_) release();
+  type_ = VariantType::Double;
+  payload_.real = v;
+  textCached_ = false;
+}
+
+void Variant::setString(std::string_view text) {
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  if (array_) {
+    // text may point into one of our elements.
+    std::string copy(text);
+    release();
+    text_ = std::move(copy);
+  } else {
+    text_.assign(text.data(), text.size());
+  }
+  type_ = VariantType::String;
+  payload_.int64 = 0;
+  textCached_ = false;
+}
+
+void Variant::setString(std::string&& text) {
+  const size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  std::string keep = std::move(text);
+  if (array_) release();
+  text_ = std::move(keep);
+  type_ = VariantType::String;
+  payload_.int64 = 0;
+  textCached_ = false;
+}
+
+void Variant::setPointer(uintptr_t v) {
+  if (array_) release();
+  type_ = VariantType::Pointer;
+  payload_.int64 = 0;
+  payload_.pointer = v;
+  textCached_ = false;
+}
+
+void Variant::setReference(Variant* target) {
+  if (array_) release();
+  type_ = VariantType::Reference;
+  payload_.int64 = 0;
+  payload_.reference = target;
+  textCached_ = false;
+}
+
+void Variant::assign(const Variant& other) {
+  if (this == &other) return;
+  switch (other.type_) {
+    case VariantType::String:
+      setString(std::string_view(other.text_));
+      return;
+    case VariantType::Array: {
+      std::unique_ptr<ArrayData> copy = copyArray(*other.array_);
+      array_ = std::move(copy);
+      type_ = VariantType::Array;
+      payload_.int64 = 0;
+      textCached_ = false;
+      return;
+    }
+    default: {
+      // Keep a reference's or a number's payload; an array of ours may hold other.
+      const Payload payload = other.payload_;
+      const VariantType type = other.type_;
+      const bool cached = other.textCached_;
+      if (cached) {
+        std::string text = other.text_;
+        if (array_) release();
+        text_ = std::move(text);
+      } else if (array_) {
+        release();
+      }
+      type_ = type;
+      payload_ = payload;
+      textCached_ = cached;
+      return;
+    }
+  }
+}
+
+const std::string& Variant::toText() const {
+  if (type_ == VariantType::String || textCached_) return text_;
+  char buffer[40];
+  switch (type_) {
+    case VariantType::Int32: {
+      auto result = std::to_chars(buffer, buffer + sizeof buffer, payload_.int32);
+      text_.assign(buffer, result.ptr);
+      break;
+    }
+    case VariantType::Int64: {
+      auto result = std::to_chars(buffer, buffer + sizeof buffer, payload_.int64);
+      text_.assign(buffer, result.ptr);
+      break;
+    }
+    case VariantType::Double:
+      std::snprintf(buffer, sizeof buffer, "%.15g", payload_.real);
+      text_ = buffer;
+      break;
+    case VariantType::Pointer:
+      // Eight digits for 32-bit handles; a 64-bit build may hold wider values.
+      if (payload_.pointer > 0xFFFFFFFFu) {
+        std::snprintf(buffer, sizeof buffer, "%016llX", static_cast<unsigned long long>(payload_.pointer));
+      } else {
+        std::snprintf(buffer, sizeof buffer, "%08X", static_cast<unsigned>(payload_.pointer));
+      }
+      text_ = buffer;
+      break;
+    default:
+      text_.clear();
+      break;
+  }
+  textCached_ = true;
+  return text_;
+}
+
+double Variant::toDouble() const {
+  switch (type_) {
+    case VariantType::Int32: return payload_.int32;
+    case VariantType::Int64: return static_cast<double>(payload_.int64);
+    case VariantType::Double: return payload_.real;
+    case VariantType::String:
+      if (hasHexPrefix(text_)) return hexStringValue(text_);
+      return decimalStringToDouble(text_);
+    default: return 0.0;
+  }
+}
+
+int32_t Variant::toInt32() const {
+  switch (type_) {
+    case VariantType::Int32: return payload_.int32;
+    case VariantType::Int64: return static_cast<int32_t>(static_cast<uint32_t>(payload_.int64));
+    case VariantType::Double:
+      return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(doubleToInt64(payload_.real))));
+    case VariantType::String:
+      if (hasHexPrefix(text_)) return hexStringValue(text_);
+      return decimalStringToInteger<int32_t>(text_);
+    default: return 0;
+  }
+}
+
+int64_t Variant::toInt64() const {
+  switch (type_) {
+    case VariantType::Int32: return payload_.int32;
+    case VariantType::Int64: return payload_.int64;
+    case VariantType::Double: return doubleToInt64(payload_.real);
+    case VariantType::String:
+      if (hasHexPrefix(text_)) return hexStringValue(text_);
+      return decimalStringToInteger<int64_t>(text_);
+    default: return 0;
+  }
+}
+
+bool Variant::isTrue() const {
+  switch (type_) {
+    case VariantType::Int32: return payload_.int32 != 0;
+    case VariantType::Int64: return payload_.int64 != 0;
+    case VariantType::Double: return payload_.real != 0.0 && !std::isnan(payload_.real);
+    case VariantType::String: return !text_.empty();
+    case VariantType::Pointer: return payload_.pointer != 0;
+    default: return false;
+  }
+}
+
+void Variant::makeDouble() { setDouble(toDouble()); }
+
+void Variant::makeInt32() { setInt32(toInt32()); }
+
+void Variant::makeText() {
+  if (type_ == VariantType::String) return;
+  if (type_ == VariantType::Array) {
+    setString(std::string_view());
+    return;
+  }
+  toText();
+  type_ = VariantType::String;
+  payload_.int64 = 0;
+  textCached_ = false;
+}
+
+void Variant::add(const Variant& right) { arithmetic(*this, right, Arithmetic::Add); }
+void Variant::subtract(const Variant& right) { arithmetic(*this, right, Arithmetic::Subtract); }
+void Variant::multiply(const Variant& right) { arithmetic(*this, right, Arithmetic::Multiply); }
+
+void Variant::divide(const Variant& right) {
+  const double divisor = right.toDouble();
+  setDouble(toDouble() / divisor);
+}
+
+void Variant::concat(const Variant& right) {
+  makeText();
+  if (&right == this) {
+    const std::string copy = text_;
+    text_ += copy;
+  } else {
+    text_ += right.toText();
+  }
+}
+
+void Variant::logicalNot() { setInt32(toInt32() == 0 ? 1 : 0); }
+
+bool Variant::looseEquals(const Variant& right) const { return orderOf(*this, right) == 0; }
+
+bool Variant::strictEquals(const Variant& right) const { return toText() == right.toText(); }
+
+bool Variant::lessThan(const Variant& right) const { return orderOf(*this, right) == -1; }
+
+bool Variant::greaterThan(const Variant& right) const { return orderOf(*this, right) == 1; }
+
+void Variant::makeArray() {
+  if (type_ == VariantType::Array && array_) return;
+  array_ = std::make_unique<ArrayData>();
+  type_ = VariantType::Array;
+  payload_.int64 = 0;
+  textCached_ = false;
+}
+
+void Variant::beginSubscripts() {
+  if (array_) array_->pushed = 0;
+}
+
+bool Variant::pushSubscript(int32_t value) {
+  if (!array_ || array_->pushed >= MaxDimensions) return false;
+  array_->subscripts[static_cast<size_t>(array_->pushed++)] = value;
+  return true;
+}
+
+bool Variant::dimension() {
+  if (!array_) return false;
+  ArrayData& a = *array_;
+  a.elements.clear();
+  a.elements.shrink_to_fit();
+  a.total = 0;
+  a.dimensions = 0;
+  int64_t total = 1;
+  for (int i = 0; i < a.pushed; ++i) {
+    const int32_t size = a.subscripts[static_cast<size_t>(i)];
+    if (size < 0) return false;
+    total *= size;
+    if (total > MaxElements) return false;
+  }
+  a.dimensions = a.pushed;
+  for (int i = 0; i < a.pushed; ++i) a.sizes[static_cast<size_t>(i)] = a.subscripts[static_cast<size_t>(i)];
+  a.total = static_cast<int32_t>(total);
+  a.elements.resize(static_cast<size_t>(total));
+  return true;
+}
+
+bool Variant::subscriptsValid() const {
+  if (!array_) return false;
+  const ArrayData& a = *array_;
+  if (a.pushed != a.dimensions || a.dimensions == 0) return false;
+  for (int i = 0; i < a.pushed; ++i) {
+    const int32_t v = a.subscripts[static_cast<size_t>(i)];
+    if (v < 0 || v >= a.sizes[static_cast<size_t>(i)]) return false;
+  }
+  return true;
+}
+
+int32_t Variant::flatIndex() const {
+  if (!subscriptsValid()) return -1;
+  const ArrayData& a = *array_;
+  int64_t index = 0;
+  for (int i = 0; i < a.dimensions; ++i) {
+    index = index * a.sizes[static_cast<size_t>(i)] + a.subscripts[static_cast<size_t>(i)];
+  }
+  return static_cast<int32_t>(index);
+}
+
+Variant* Variant::element() {
+  const int32_t index = flatIndex();
+  if (index < 0) return nullptr;
+  return elementAt(index);
+}
+
+Variant* Variant::elementAt(int32_t flat) {
+  if (!array_ || flat < 0 || flat >= array_->total) return nullptr;
+  std::unique_ptr<Variant>& slot = array_->elements[static_cast<size_t>(flat)];
+  if (!slot) slot = std::make_unique<Variant>();
+  return slot.get();
+}
+
+const Variant* Variant::peekElement(int32_t flat) const {
+  if (!array_ || flat < 0 || flat >= array_->total) return nullptr;
+  return array_->elements[static_cast<size_t>(flat)].get();
+}
+
+int32_t Variant::dimensionSize(int32_t i) const {
+  if (!array_) return 0;
+  if (i == 0) return array_->dimensions;
+  if (i >= 1 && i <= array_->dimensions) return array_->sizes[static_cast<size_t>(i - 1)];
+  return 0;
+}
+
+void Variant::copyPreserving(const Variant& old) {
+  if (!array_ || !old.array_) return;
+  ArrayData& target = *array_;
+  const ArrayData& source = *old.array_;
+  if (target.dimensions == 0 || target.dimensions != source.dimensions) return;
+  const int dims = target.dimensions;
+  std::array<int32_t, MaxDimensions> limit{};
+  for (int i = 0; i < dims; ++i) {
+    limit[static_cast<size_t>(i)] = std::min(target.sizes[static_cast<size_t>(i)], source.sizes[static_cast<size_t>(i)]);
+    if (limit[static_cast<size_t>(i)] <= 0) return;
+  }
+  std::array<int32_t, MaxDimensions> sub{};
+  for (;;) {
+    int64_t from = 0, to = 0;
+    for (int i = 0; i < dims; ++i) {
+      from = from * source.sizes[static_cast<size_t>(i)] + sub[static_cast<size_t>(i)];
+      to = to * target.sizes[static_cast<size_t>(i)] + sub[static_cast<size_t>(i)];
+    }
+    if (const Variant* value = source.elements[static_cast<size_t>(from)].get()) {
+      elementAt(static_cast<int32_t>(to))->assign(*value);
+    }
+    // First subscript varies fastest.
+    int i = 0;
+    while (i < dims && ++sub[static_cast<size_t>(i)] >= limit[static_cast<size_t>(i)]) {
+      sub[static_cast<size_t>(i)] = 0;
+      ++i;
+    }
+    if (i == dims) return;
+  }
+}
+
+bool Variant::setArray1D(int32_t size) {
+  setInt32(0);
+  makeArray();
+  beginSubscripts();
+  pushSubscript(size);
+  return dimension();
+}
+
+}  // namespace zarnik

@@ -1,0 +1,178 @@
+// Variant: the one value type of the language, and VariantList, the argument list of
+// built-in functions.
+//
+// A Variant is a small tagged record: a type code (the numbers are what VarType
+// returns), an 8-byte payload read according to the type, and a text buffer. For a
+// String the buffer is the value itself; for every other type it is a cache of the
+// string form, filled on the first toText and dropped whenever the value changes,
+// because scripts print and concatenate the same number over and over. Arrays are
+// owned through ArrayData and copied deeply on assign, so arrays have value semantics.
+// A Reference points at a Variant owned elsewhere and exists only while a ByRef
+// argument travels from a call site into a user function; a Pointer is an opaque
+// handle that is compared and printed but never dereferenced.
+//
+// Text is 8-bit (the ANSI code page) and never holds a NUL byte: setString cuts at the
+// first NUL so that every consumer can treat the text as a C string.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/limits.h"
+
+namespace zarnik {
+
+enum class VariantType : int32_t {
+  Int32 = 1,
+  Int64 = 2,
+  Double = 3,
+  String = 4,
+  Array = 5,
+  Reference = 6,
+  Pointer = 7,
+};
+
+class Variant;
+
+// The storage of an array. Slots are created on first use, so dimensioning a large
+// array costs one null pointer per element.
+struct ArrayData {
+  std::vector<std::unique_ptr<Variant>> elements;  // row-major, last subscript fastest
+  int32_t total = 0;
+  std::array<int32_t, MaxDimensions> sizes{};
+  std::array<int32_t, MaxDimensions> subscripts{};  // scratch for pushSubscript
+  int8_t dimensions = 0;
+  int8_t pushed = 0;
+};
+
+class Variant {
+ public:
+  Variant() = default;  // Int32 0
+  Variant(const Variant& other) { assign(other); }
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other) {
+    if (this != &other) assign(other);
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant() = default;
+
+  static Variant fromInt32(int32_t v) { Variant r; r.setInt32(v); return r; }
+  static Variant fromInt64(int64_t v) { Variant r; r.setInt64(v); return r; }
+  static Variant fromDouble(double v) { Variant r; r.setDouble(v); return r; }
+  static Variant fromString(std::string_view v) { Variant r; r.setString(v); return r; }
+  static Variant fromPointer(uintptr_t v) { Variant r; r.setPointer(v); return r; }
+
+  // --- setting (each releases what the Variant owned before) ---
+  void setInt32(int32_t v);
+  void setInt64(int64_t v);
+  void setDouble(double v);
+  void setString(std::string_view text);  // copied, cut at the first NUL
+  void setString(std::string&& text);
+  void setPointer(uintptr_t v);
+  void setReference(Variant* target);
+  void assign(const Variant& other);  // deep copy; arrays included
+
+  // --- reading ---
+  VariantType type() const { return type_; }
+  bool isInt32() const { return type_ == VariantType::Int32; }
+  bool isInt64() const { return type_ == VariantType::Int64; }
+  bool isDouble() const { return type_ == VariantType::Double; }
+  bool isNumber() const {
+    return type_ == VariantType::Int32 || type_ == VariantType::Int64 || type_ == VariantType::Double;
+  }
+  bool isString() const { return type_ == VariantType::String; }
+  bool isArray() const { return type_ == VariantType::Array; }
+  bool isReference() const { return type_ == VariantType::Reference; }
+  bool isPointer() const { return type_ == VariantType::Pointer; }
+
+  const std::string& toText() const;  // String: the value; others: cached string form
+  double toDouble() const;
+  int32_t toInt32() const;
+  int64_t toInt64() const;
+  bool isTrue() const;
+
+  Variant* referenced() const { return type_ == VariantType::Reference ? payload_.reference : nullptr; }
+  uintptr_t pointerValue() const { return type_ == VariantType::Pointer ? payload_.pointer : 0; }
+
+  // --- in-place conversion ---
+  void makeDouble();
+  void makeInt32();
+  void makeText();
+
+  // --- operators: the left operand (this) changes in place, the right one is read ---
+  void add(const Variant& right);
+  void subtract(const Variant& right);
+  void multiply(const Variant& right);
+  void divide(const Variant& right);
+  void concat(const Variant& right);
+  void logicalNot();
+  bool looseEquals(const Variant& right) const;
+  bool strictEquals(const Variant& right) const;
+  bool lessThan(const Variant& right) const;
+  bool greaterThan(const Variant& right) const;
+
+  // --- arrays ---
+  void makeArray();  // keeps an existing ArrayData, else becomes an empty one
+  void beginSubscripts();
+  bool pushSubscript(int32_t value);  // false once MaxDimensions values are pushed
+  bool dimension();                   // the pushed values become the sizes; false past MaxElements
+  bool subscriptsValid() const;
+  int32_t flatIndex() const;          // -1 for invalid subscripts
+  Variant* element();                 // the pushed subscripts' slot (created as Int32 0); null if invalid
+  int32_t dimensionSize(int32_t i) const;
+  void copyPreserving(const Variant& old);
+
+  // Conveniences for built-ins that build arrays.
+  bool setArray1D(int32_t size);          // a fresh one-dimensional array of size elements
+  Variant* elementAt(int32_t flat);       // slot by row-major index, created on first use; null if out of range
+  const Variant* peekElement(int32_t flat) const;  // null when out of range or never used
+  ArrayData* arrayData() { return array_.get(); }
+  const ArrayData* arrayData() const { return array_.get(); }
+
+ private:
+  void release();
+  void changed() { textCached_ = false; }
+
+  VariantType type_ = VariantType::Int32;
+  union Payload {
+    int32_t int32;
+    int64_t int64;
+    double real;
+    Variant* reference;
+    uintptr_t pointer;
+  } payload_{.int64 = 0};
+  mutable bool textCached_ = false;
+  mutable std::string text_;
+  std::unique_ptr<ArrayData> array_;
+};
+
+// The arguments of a built-in call. Reading past the end yields an Int32 0 owned by
+// the list, so a handler can read an omitted optional argument like any other.
+class VariantList {
+ public:
+  int count() const { return static_cast<int>(items_.size()); }
+  const Variant& operator[](int i) const {
+    if (i >= 0 && i < count()) return items_[static_cast<size_t>(i)];
+    sentinel_.setInt32(0);
+    return sentinel_;
+  }
+  Variant& operator[](int i) {
+    if (i >= 0 && i < count()) return items_[static_cast<size_t>(i)];
+    sentinel_.setInt32(0);
+    return sentinel_;
+  }
+  void append(const Variant& value) { items_.push_back(value); }
+  void append(Variant&& value) { items_.push_back(std::move(value)); }
+  void clear() { items_.clear(); }
+
+ private:
+  std::vector<Variant> items_;
+  mutable Variant sentinel_;
+};
+
+}  // namespace zarnik
