@@ -1,14 +1,22 @@
 // What the run loop asks of the host between two lines: pump window messages and run
 // the idle step (queued hot keys, pause, adlib, GUI events, pending waits), plus the
 // host window's life around the run. The Windows build implements these with the
-// hidden host window; the native build has no window system and only advances waits.
+// hidden host window; the native build has no window system.
 #pragma once
 
 namespace zarnik {
 
 struct Engine;
 
-void pumpMessages(Engine& engine);
+inline constexpr int PumpRunning = 0;
+inline constexpr int PumpStopped = 1;
+inline constexpr int PumpPaused = 11;
+
+// Takes the waiting window messages and turns an exit request into the end of the
+// script. Returns PumpStopped when the run state is Stopped, else PumpPaused while
+// paused, else PumpRunning. Long-running built-ins call it between units of work.
+int pumpMessages(Engine& engine);
+
 // True when the loop must not execute a line now (an event ran, paused, or waiting).
 bool idleStep(Engine& engine);
 

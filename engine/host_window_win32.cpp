@@ -1,0 +1,262 @@
+// The hidden host window: owner of the tray icon, the hot keys and the 750 ms tray
+// timer, and the message pump the run loop calls between lines.
+//
+// The pump is paced by the tick count: a trip through the window system costs tens
+// of microseconds under some Windows implementations, so between lines it runs at
+// most once per millisecond, and always when the script waits, is paused or is
+// about to stop.
+#include "engine/host_window_win32.h"
+
+#include <shellapi.h>
+
+#include "engine/engine.h"
+#include "engine/host_events.h"
+#include "engine/messages.h"
+#include "engine/resources/resource_ids.h"
+
+namespace zarnik {
+namespace {
+
+constexpr char HostClassName[] = "Zarnik v3";
+constexpr UINT TrayCallbackMessage = WM_USER + 1;
+constexpr UINT TrayIconId = 1;
+constexpr UINT_PTR TrayTimerId = 1;
+constexpr UINT TrayTimerPeriod = 750;
+constexpr int EditChildId = 1;
+
+struct HostWindow {
+  HWND window = nullptr;
+  HWND edit = nullptr;
+  HICON mainIcon = nullptr;
+  HICON smallIcon = nullptr;
+  HICON pauseIcon = nullptr;
+  bool blinkShowsPause = false;
+  UINT taskbarCreatedMessage = 0;
+  Engine* engine = nullptr;
+  DWORD lastPumpTick = 0;
+};
+
+HostWindow host;
+
+void setTrayIcon(HICON icon) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = sizeof data;
+  data.hWnd = host.window;
+  data.uID = TrayIconId;
+  data.uFlags = NIF_ICON;
+  data.hIcon = icon;
+  Shell_NotifyIconA(NIM_MODIFY, &data);
+}
+
+void onTimer(Engine& engine) {
+  updateTrayTip(engine);
+  if (engine.host.trayIconPresent) {
+    if (engine.host.paused) {
+      host.blinkShowsPause = !host.blinkShowsPause;
+      setTrayIcon(host.blinkShowsPause ? host.pauseIcon : host.smallIcon);
+    } else if (host.blinkShowsPause) {
+      host.blinkShowsPause = false;
+      setTrayIcon(host.smallIcon);
+    }
+  }
+  SetTimer(host.window, TrayTimerId, TrayTimerPeriod, nullptr);
+}
+
+void showTrayMenu(Engine& engine) {
+  if (!engine.host.pausingAllowed) return;
+  engine.host.paused = true;
+  HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDM_TRAY));
+  if (menu) {
+    HMENU popup = GetSubMenu(menu, 0);
+    CheckMenuItem(popup, IDM_TRAY_PAUSE, MF_BYCOMMAND | MF_CHECKED);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetForegroundWindow(host.window);
+    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, host.window, nullptr);
+    DestroyMenu(menu);
+  }
+  PostMessageA(host.window, WM_NULL, 0, 0);
+  updateTrayTip(engine);
+}
+
+LRESULT CALLBACK hostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window != host.window || host.engine == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  Engine& engine = *host.engine;
+  switch (message) {
+    case WM_DESTROY:
+      KillTimer(window, TrayTimerId);
+      removeTrayIcon(engine);
+      PostQuitMessage(0);
+      return 0;
+    case WM_SIZE:
+      if (host.edit) MoveWindow(host.edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      if (host.edit) SetFocus(host.edit);
+      return 0;
+    case WM_CLOSE:
+      engine.host.exitRequested = true;
+      engine.host.shuttingDown = true;
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDM_TRAY_PAUSE) {
+        engine.host.paused = false;
+        updateTrayTip(engine);
+        Sleep(500);
+        return 0;
+      }
+      if (LOWORD(wParam) == IDM_TRAY_EXIT) {
+        engine.host.exitRequested = true;
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == TrayTimerId) {
+        onTimer(engine);
+        return 0;
+      }
+      break;
+    case WM_HOTKEY:
+      if (!engine.host.paused) engine.hotKeys.queueHotKey(static_cast<int>(wParam));
+      return 0;
+    case TrayCallbackMessage:
+      if (lParam == WM_LBUTTONDOWN || lParam == WM_RBUTTONDOWN) showTrayMenu(engine);
+      return 0;
+    default:
+      if (message == host.taskbarCreatedMessage && host.taskbarCreatedMessage != 0) {
+        if (engine.host.trayIconPresent) {
+          removeTrayIcon(engine);
+          addTrayIcon(engine);
+        }
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HICON loadSmallIcon(HINSTANCE instance) {
+  return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_MAIN), IMAGE_ICON, 16, 16, 0));
+}
+
+}  // namespace
+
+HWND hostWindowHandle() { return host.window; }
+
+void createHostWindow(Engine& engine) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  host.engine = &engine;
+  host.mainIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN));
+  host.smallIcon = loadSmallIcon(instance);
+  host.pauseIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PAUSED), IMAGE_ICON, 16, 16, 0));
+
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = hostWindowProcedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = host.mainIcon;
+  windowClass.hIconSm = host.smallIcon;
+  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = HostClassName;
+  RegisterClassExA(&windowClass);
+
+  host.window = CreateWindowExA(0, HostClassName, HostClassName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                300, 100, nullptr, nullptr, instance, nullptr);
+  if (host.window == nullptr) return;
+  host.edit = CreateWindowExA(0, "EDIT", "",
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE |
+                                  ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
+                              0, 0, 0, 0, host.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(EditChildId)),
+                              instance, nullptr);
+  RECT client{};
+  GetClientRect(host.window, &client);
+  if (host.edit) MoveWindow(host.edit, 0, 0, client.right, client.bottom, FALSE);
+  SetTimer(host.window, TrayTimerId, TrayTimerPeriod, nullptr);
+  host.taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+  if (engine.host.showTrayIconAtStart) addTrayIcon(engine);
+}
+
+void destroyHostWindow(Engine& engine) {
+  if (host.window == nullptr) return;
+  DestroyWindow(host.window);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  host.window = nullptr;
+  host.edit = nullptr;
+  (void)engine;
+}
+
+void addTrayIcon(Engine& engine) {
+  if (engine.host.trayIconPresent || host.window == nullptr) return;
+  NOTIFYICONDATAA data{};
+  data.cbSize = sizeof data;
+  data.hWnd = host.window;
+  data.uID = TrayIconId;
+  data.uFlags = NIF_ICON | NIF_MESSAGE;
+  data.uCallbackMessage = TrayCallbackMessage;
+  data.hIcon = host.smallIcon;
+  Shell_NotifyIconA(NIM_ADD, &data);
+  engine.host.trayIconPresent = true;
+  host.blinkShowsPause = false;
+  updateTrayTip(engine);
+}
+
+void removeTrayIcon(Engine& engine) {
+  if (!engine.host.trayIconPresent) return;
+  NOTIFYICONDATAA data{};
+  data.cbSize = sizeof data;
+  data.hWnd = host.window;
+  data.uID = TrayIconId;
+  Shell_NotifyIconA(NIM_DELETE, &data);
+  engine.host.trayIconPresent = false;
+}
+
+void updateTrayTip(Engine& engine) {
+  if (!engine.host.trayIconPresent) return;
+  std::string tip;
+  if (engine.host.paused) tip = messageText(MessageId::PausedPrefix);
+  tip += engine.scriptName;
+  if (engine.host.trayIconDebug) {
+    if (const std::string* line = engine.lines.lineText(engine.currentLine)) tip += "\nLine: " + *line;
+  }
+  NOTIFYICONDATAA data{};
+  data.cbSize = sizeof data;
+  data.hWnd = host.window;
+  data.uID = TrayIconId;
+  data.uFlags = NIF_TIP;
+  lstrcpynA(data.szTip, tip.c_str(), 64);  // the tooltip holds at most 63 characters
+  Shell_NotifyIconA(NIM_MODIFY, &data);
+}
+
+int pumpMessages(Engine& engine) {
+  const DWORD now = GetTickCount();
+  const bool due = now != host.lastPumpTick || engine.runState != RunState::Running || engine.host.paused;
+  if (due) {
+    host.lastPumpTick = now;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        engine.quitReceived = true;
+        engine.runState = RunState::Stopped;
+        break;
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  if (engine.host.exitRequested) {
+    engine.host.paused = false;
+    engine.host.exitRequested = false;
+    engine.host.exitMethod = ExitMethod::TrayOrClose;
+    engine.runState = RunState::Stopped;
+  }
+  if (engine.runState == RunState::Stopped) return PumpStopped;
+  return engine.host.paused ? PumpPaused : PumpRunning;
+}
+
+}  // namespace zarnik

@@ -1,0 +1,20 @@
+// The hidden host window ("Zarnik v3") and its tray icon: what other Windows-only
+// parts of the run-time need to reach.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace zarnik {
+
+struct Engine;
+
+// The host window, or nullptr before it exists and after it is destroyed.
+HWND hostWindowHandle();
+
+void addTrayIcon(Engine& engine);
+void removeTrayIcon(Engine& engine);
+void updateTrayTip(Engine& engine);
+
+}  // namespace zarnik

@@ -1,0 +1,35 @@
+// The platform seam on Windows: standard output through the process's handle, the
+// error box owned by the host window, catalogue texts from the string table.
+#include <windows.h>
+
+#include "core/limits.h"
+#include "engine/host_window_win32.h"
+#include "engine/platform.h"
+
+namespace zarnik::platform {
+
+void writeStandardOutput(std::string_view text) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  size_t written = 0;
+  while (written < text.size()) {
+    DWORD chunk = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<size_t>(text.size() - written, 1u << 20));
+    if (!WriteFile(out, text.data() + written, wanted, &chunk, nullptr) || chunk == 0) return;
+    written += chunk;
+  }
+}
+
+void showErrorBox(const std::string& text, const std::string& caption) {
+  MessageBoxA(hostWindowHandle(), text.c_str(), caption.c_str(), MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+}
+
+std::string catalogueText(int id) {
+  char buffer[MessageBufferSize + 1];
+  const int length = LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(id), buffer, sizeof buffer);
+  return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+uint32_t tickCount() { return GetTickCount(); }
+
+}  // namespace zarnik::platform

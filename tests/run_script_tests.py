@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Runs the script tests: every tests/scripts/**/NAME.zrk with its expected standard
+output NAME.out, either packed into the Windows run-time and run under Wine (the
+display and the wineserver are started by bin/zarnik test), or through the native
+runner.
+
+Header comments at the top of a script tune its test:
+  ; exit: N            expected exit code (default 0)
+  ; args: TEXT         the command line after the program (default: /ErrorStdOut)
+  ; cmdline: TEXT      the whole command line after the program, used as given
+  ; wine: no           native only;  ; native: no   Wine only
+  ; dialog: CAPTION    a helper waits for a dialog with this caption, prints its text
+                       and closes it; the text is compared with NAME.dialog
+  ; file: MEMBER=PATH  packs PATH (relative to the script) as a member for FileInstall
+  ; timeout: SECONDS   (default 30)
+In NAME.out and NAME.dialog, {SCRIPT} stands for the full path that the run-time
+reports for the script (the packed executable under Wine, the .zrk natively) and
+{DIR} for the folder of the test's working files.
+"""
+import argparse
+import concurrent.futures
+import difflib
+import os
+import re
+import shlex
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+WINE = "/usr/lib/wine/wine64"
+HEADER = re.compile(r"^;\s*([a-z]+):\s?(.*)$")
+
+
+def read_header(script: Path):
+    options = {"exit": "0", "files": []}
+    for raw in script.read_bytes().splitlines():
+        line = raw.decode("latin-1").strip()
+        match = HEADER.match(line)
+        if not match:
+            break
+        key, value = match.group(1), match.group(2).rstrip()
+        if key == "file":
+            options["files"].append(value)
+        else:
+            options[key] = value
+    return options
+
+
+def windows_path(path: Path) -> str:
+    return "Z:" + str(path.resolve()).replace("/", "\\")
+
+
+def expected_text(path: Path, script_path: str, work_dir: str) -> str:
+    text = path.read_bytes().decode("latin-1")
+    return text.replace("{SCRIPT}", script_path).replace("{DIR}", work_dir)
+
+
+def compare(name, what, expected, actual):
+    if expected == actual:
+        return []
+    diff = difflib.unified_diff(expected.splitlines(True), actual.splitlines(True),
+                                f"{name} expected {what}", f"{name} actual {what}")
+    return ["".join(diff) or f"{what} differs only in line ends: {actual!r}"]
+
+
+class Runner:
+    def __init__(self, args):
+        self.args = args
+        self.work = Path(args.work)
+        self.work.mkdir(parents=True, exist_ok=True)
+        self.lock = threading.Lock()
+
+    def run_one(self, root: Path, script: Path):
+        name = str(script.relative_to(root))
+        options = read_header(script)
+        native = self.args.native is not None
+        if options.get("native" if native else "wine", "yes") == "no":
+            return name, None, []
+        expected_out = script.with_suffix(".out")
+        test_dir = self.work / re.sub(r"[^A-Za-z0-9]+", "_", str(script.relative_to(root).with_suffix("")))
+        test_dir.mkdir(parents=True, exist_ok=True)
+        timeout = float(options.get("timeout", "30"))
+        problems = []
+        env = None
+        if native:
+            command = [self.args.native, str(script)]
+            if "args" in options:
+                command += shlex.split(options["args"])
+            reported_path = str(script.resolve())
+            work_dir = str(test_dir.resolve())
+        else:
+            exe = test_dir / (script.stem + ".exe")
+            pack = [self.args.packer, "--runtime", self.args.runtime, "--script", str(script), "-o", str(exe)]
+            for member in options["files"]:
+                member_name, _, member_path = member.partition("=")
+                pack += ["--file", f"{member_name}={script.parent / member_path}"]
+            packed = subprocess.run(pack, capture_output=True, text=True)
+            if packed.returncode != 0:
+                return name, False, [f"packing failed: {packed.stderr.strip()}"]
+            command_line = options.get("cmdline")
+            if command_line is None:
+                command_line = ("/ErrorStdOut " + options.get("args", "")).strip()
+            command, env = self.wine_command(exe, command_line)
+            reported_path = windows_path(exe)
+            work_dir = windows_path(test_dir)
+        dialog = None
+        if "dialog" in options and not native:
+            dialog = subprocess.Popen([WINE, str(Path(self.args.helpers) / "dialog_closer.exe"),
+                                       options["dialog"], str(int(timeout * 1000))],
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            result = subprocess.run(command, capture_output=True, timeout=timeout, cwd=test_dir,
+                                    env=None if native else env)
+        except subprocess.TimeoutExpired:
+            if dialog:
+                dialog.kill()
+            return name, False, [f"timed out after {timeout:.0f} s"]
+        actual = result.stdout.decode("latin-1").replace("\r\n", "\n")
+        if expected_out.exists():
+            problems += compare(name, "output", expected_text(expected_out, reported_path, work_dir), actual)
+        elif actual:
+            problems.append(f"unexpected output: {actual!r}")
+        want_exit = int(options["exit"])
+        if result.returncode != want_exit:
+            problems.append(f"exit code {result.returncode}, expected {want_exit}")
+        if dialog:
+            try:
+                dialog_out, _ = dialog.communicate(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                dialog.kill()
+                dialog_out = b""
+            dialog_text = dialog_out.decode("latin-1").replace("\r\n", "\n")
+            expected_dialog = script.with_suffix(".dialog")
+            if expected_dialog.exists():
+                problems += compare(name, "dialog", expected_text(expected_dialog, reported_path, work_dir),
+                                    dialog_text)
+        if problems and result.stderr:
+            problems.append("stderr: " + result.stderr.decode("latin-1")[-2000:])
+        return name, not problems, problems
+
+    def wine_command(self, exe, command_line):
+        """Wine re-quotes argv items (a quote becomes \\"), so a command line holding
+        quotes reaches the program through the raw_launch helper, exactly as written."""
+        if '"' in command_line or "\t" in command_line or "  " in command_line or command_line != command_line.strip():
+            env = dict(os.environ, ZARNIK_RAW_ARGS=command_line)
+            return [WINE, str(Path(self.args.helpers) / "raw_launch.exe"), windows_path(exe)], env
+        return [WINE, str(exe)] + command_line.split(), None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--packer")
+    parser.add_argument("--runtime")
+    parser.add_argument("--helpers")
+    parser.add_argument("--native")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--filter", default="")
+    parser.add_argument("roots", nargs="+")
+    args = parser.parse_args()
+    runner = Runner(args)
+    tests = []
+    for root in map(Path, args.roots):
+        for script in sorted(root.rglob("*.zrk")):
+            if args.filter in str(script):
+                tests.append((root, script))
+    started = time.time()
+    passed = failed = skipped = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for name, ok, problems in pool.map(lambda t: runner.run_one(*t), tests):
+            if ok is None:
+                skipped += 1
+                continue
+            if ok:
+                passed += 1
+            else:
+                failed += 1
+                print(f"FAIL {name}")
+                for problem in problems:
+                    print("    " + problem.replace("\n", "\n    "))
+    elapsed = time.time() - started
+    print(f"script tests ({'native' if args.native else 'wine'}) in {elapsed:.1f} s")
+    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
