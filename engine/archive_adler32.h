@@ -1,0 +1,36 @@
+// Adler-32, the checksum of the archive trailer, computed incrementally so that the
+// reader can check a whole executable in 64 KiB blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zarnik {
+
+class Adler32 {
+ public:
+  void update(const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+      // 5552 bytes is the longest run whose sums cannot overflow 32 bits before the
+      // reduction, so the expensive modulo runs once per run instead of per byte.
+      size_t run = size < 5552 ? size : 5552;
+      size -= run;
+      while (run-- > 0) {
+        low_ += *bytes++;
+        high_ += low_;
+      }
+      low_ %= Modulus;
+      high_ %= Modulus;
+    }
+  }
+
+  uint32_t value() const { return high_ << 16 | low_; }
+
+ private:
+  static constexpr uint32_t Modulus = 65521;
+  uint32_t low_ = 1;
+  uint32_t high_ = 0;
+};
+
+}  // namespace zarnik
