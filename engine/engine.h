@@ -12,6 +12,7 @@
 
 #include "core/script_lines.h"
 #include "engine/host_state.h"
+#include "engine/options.h"
 
 namespace zarnik {
 
@@ -42,6 +43,9 @@ struct Engine {
   int currentLine = 0;
   RunState runState = RunState::Running;
   bool quitReceived = false;  // a window-system quit message arrived
+
+  // Options (Opt): the values the script set, read by the subsystems they tune.
+  Options options;
 };
 
 }  // namespace zarnik

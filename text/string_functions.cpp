@@ -1,0 +1,361 @@
+// The string built-in functions. Text arguments are read with toText and numeric
+// ones with toInt32; positions are 1-based in the language and 0-based here.
+// Case-insensitive searches fold ASCII letters only, so they work on folded copies
+// of both texts, where every match keeps its position.
+#include "text/string_functions.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/variant.h"
+#include "engine/engine.h"
+#include "text/ansi_case.h"
+#include "text/string_format.h"
+
+namespace zarnik {
+namespace {
+
+// The range [from, to) of text, or "" unless 0 <= from < length, 0 <= to <= length
+// and from < to.
+std::string range(const std::string& text, int64_t from, int64_t to) {
+  int64_t length = static_cast<int64_t>(text.size());
+  if (from < 0 || from >= length || to < 0 || to > length || from >= to) return {};
+  return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+}
+
+std::string foldedCopy(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = ansi::foldAscii(c);
+  return folded;
+}
+
+// The 0-based position of the occurrence-th match (from the right when negative;
+// matches may overlap), or -1.
+int64_t findOccurrence(const std::string& text, const std::string& search, int occurrence) {
+  if (search.empty()) {
+    bool onlyMatch = !text.empty() && (occurrence == 1 || occurrence == -1);
+    return onlyMatch ? 0 : -1;
+  }
+  if (search.size() > text.size()) return -1;
+  if (occurrence > 0) {
+    size_t pos = text.find(search);
+    while (pos != std::string::npos && --occurrence > 0) pos = text.find(search, pos + 1);
+    return pos == std::string::npos ? -1 : static_cast<int64_t>(pos);
+  }
+  size_t pos = text.rfind(search);
+  while (pos != std::string::npos && ++occurrence < 0) {
+    if (pos == 0) return -1;
+    pos = text.rfind(search, pos - 1);
+  }
+  return pos == std::string::npos ? -1 : static_cast<int64_t>(pos);
+}
+
+bool isIntText(std::string_view text) {
+  size_t pos = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+  if (pos >= text.size()) return false;
+  return std::all_of(text.begin() + static_cast<ptrdiff_t>(pos), text.end(), ansi::isDigit);
+}
+
+bool isFloatText(std::string_view text) {
+  size_t pos = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+  size_t digits = 0;
+  while (pos < text.size() && ansi::isDigit(text[pos])) ++pos, ++digits;
+  if (pos >= text.size() || text[pos] != '.') return false;
+  ++pos;
+  while (pos < text.size() && ansi::isDigit(text[pos])) ++pos, ++digits;
+  return pos == text.size() && digits > 0;
+}
+
+template <typename Test>
+int characterClass(VariantList& args, Variant& result, Test test) {
+  const std::string& text = args[0].toText();
+  bool all = !text.empty() && std::all_of(text.begin(), text.end(), test);
+  result.setInt32(all ? 1 : 0);
+  return 0;
+}
+
+bool isAscii(char c) { return static_cast<unsigned char>(c) < 128; }
+
+void setArrayOfParts(Variant& result, const std::vector<std::string>& parts) {
+  result.setArray1D(static_cast<int32_t>(parts.size()) + 1);
+  result.elementAt(0)->setInt32(static_cast<int32_t>(parts.size()));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    result.elementAt(static_cast<int32_t>(i) + 1)->setString(parts[i]);
+  }
+}
+
+}  // namespace
+
+int builtinStringLen(Engine&, VariantList& args, Variant& result) {
+  result.setInt32(static_cast<int32_t>(args[0].toText().size()));
+  return 0;
+}
+
+int builtinStringLeft(Engine&, VariantList& args, Variant& result) {
+  const std::string& text = args[0].toText();
+  int64_t count = std::min<int64_t>(args[1].toInt32(), static_cast<int64_t>(text.size()));
+  result.setString(range(text, 0, count));
+  return 0;
+}
+
+int builtinStringRight(Engine&, VariantList& args, Variant& result) {
+  const std::string& text = args[0].toText();
+  int64_t length = static_cast<int64_t>(text.size());
+  int64_t count = std::min<int64_t>(args[1].toInt32(), length);
+  result.setString(count <= 0 ? std::string() : range(text, length - count, length));
+  return 0;
+}
+
+int builtinStringMid(Engine&, VariantList& args, Variant& result) {
+  const std::string& text = args[0].toText();
+  int64_t length = static_cast<int64_t>(text.size());
+  int64_t from = static_cast<int64_t>(args[1].toInt32()) - 1;
+  int64_t count = args.count() >= 3 ? args[2].toInt32() : -1;
+  if (count < 0 || count > length - from) count = length - from;
+  result.setString(range(text, from, from + count));
+  return 0;
+}
+
+int builtinStringTrimLeft(Engine&, VariantList& args, Variant& result) {
+  const std::string& text = args[0].toText();
+  int64_t length = static_cast<int64_t>(text.size());
+  int64_t count = args[1].toInt32();
+  result.setString(count < length ? range(text, count, length) : std::string());
+  return 0;
+}
+
+int builtinStringTrimRight(Engine&, VariantList& args, Variant& result) {
+  const std::string& text = args[0].toText();
+  int64_t length = static_cast<int64_t>(text.size());
+  int64_t count = args[1].toInt32();
+  result.setString(count < length ? range(text, 0, length - count) : std::string());
+  return 0;
+}
+
+int builtinStringInStr(Engine& engine, VariantList& args, Variant& result) {
+  int occurrence = args.count() >= 4 ? args[3].toInt32() : 1;
+  if (occurrence == 0) {
+    engine.error = 1;
+    result.setInt32(0);
+    return 0;
+  }
+  bool caseSensitive = args[2].toInt32() != 0;
+  int64_t pos = caseSensitive
+                    ? findOccurrence(args[0].toText(), args[1].toText(), occurrence)
+                    : findOccurrence(foldedCopy(args[0].toText()), foldedCopy(args[1].toText()),
+                                     occurrence);
+  result.setInt32(static_cast<int32_t>(pos + 1));
+  return 0;
+}
+
+int builtinStringLower(Engine&, VariantList& args, Variant& result) {
+  std::string text = args[0].toText();
+  ansi::lowerInPlace(text);
+  result.setString(std::move(text));
+  return 0;
+}
+
+int builtinStringUpper(Engine&, VariantList& args, Variant& result) {
+  std::string text = args[0].toText();
+  ansi::upperInPlace(text);
+  result.setString(std::move(text));
+  return 0;
+}
+
+int builtinStringStripCR(Engine&, VariantList& args, Variant& result) {
+  std::string text = args[0].toText();
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  result.setString(std::move(text));
+  return 0;
+}
+
+int builtinStringAddCR(Engine&, VariantList& args, Variant& result) {
+  const std::string& text = args[0].toText();
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  result.setString(std::move(out));
+  return 0;
+}
+
+int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
+  const std::string& text = args[0].toText();
+  const Variant& search = args[1];
+  const std::string& replacement = args[2].toText();
+
+  if (search.isInt32() || search.isInt64()) {
+    int64_t position = search.toInt64();
+    int64_t length = static_cast<int64_t>(text.size());
+    int64_t width = static_cast<int64_t>(replacement.size());
+    if (position < 1 || length < position - 1 + width) {
+      engine.error = 1;
+      result.setString(std::string());
+      return 0;
+    }
+    std::string out = text;
+    out.replace(static_cast<size_t>(position - 1), replacement.size(), replacement);
+    result.setString(std::move(out));
+    return 0;
+  }
+
+  const std::string& searchText = search.toText();
+  if (searchText.empty()) return 0;
+
+  int32_t limit = args[3].toInt32();
+  bool caseSensitive = args[4].toInt32() != 0;
+  std::string foldedText;
+  std::string foldedSearch;
+  if (!caseSensitive) {
+    foldedText = foldedCopy(text);
+    foldedSearch = foldedCopy(searchText);
+  }
+  const std::string& haystack = caseSensitive ? text : foldedText;
+  const std::string& needle = caseSensitive ? searchText : foldedSearch;
+
+  std::string out;
+  int32_t replaced = 0;
+  size_t remainder = 0;
+  while (limit == 0 || replaced != limit) {
+    size_t match = haystack.find(needle, remainder);
+    if (match == std::string::npos) break;
+    out.append(text, remainder, match - remainder);
+    out += replacement;
+    remainder = match + needle.size();
+    ++replaced;
+  }
+  out.append(text, remainder, std::string::npos);
+  result.setString(std::move(out));
+  engine.extended = replaced;
+  return 0;
+}
+
+int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
+  const std::string& text = args[0].toText();
+  const std::string& delimiters = args[1].toText();
+  std::vector<std::string> parts;
+
+  if (delimiters.empty()) {
+    for (char c : text) parts.emplace_back(1, c);
+    setArrayOfParts(result, parts);
+    return 0;
+  }
+
+  int32_t flag = args[2].toInt32();
+  if (flag == 0) {
+    std::array<bool, 256> isDelimiter{};
+    for (char c : delimiters) isDelimiter[static_cast<unsigned char>(c)] = true;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (isDelimiter[static_cast<unsigned char>(text[i])]) {
+        parts.push_back(text.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    if (!parts.empty()) parts.push_back(text.substr(start));
+  } else if (flag == 1) {
+    size_t start = 0;
+    for (size_t match = text.find(delimiters); match != std::string::npos;
+         match = text.find(delimiters, start)) {
+      parts.push_back(text.substr(start, match - start));
+      start = match + delimiters.size();
+    }
+    if (!parts.empty()) parts.push_back(text.substr(start));
+  }
+
+  if (parts.empty()) {
+    parts.push_back(text);
+    engine.error = (flag == 0 || flag == 1) ? 1 : 2;
+  }
+  setArrayOfParts(result, parts);
+  return 0;
+}
+
+int builtinStringStripWS(Engine& engine, VariantList& args, Variant& result) {
+  int32_t flags = args[1].toInt32();
+  if (flags == 0) {
+    result.assign(args[0]);
+    return 0;
+  }
+  if (args[0].isArray()) {
+    engine.error = 1;
+    return 0;
+  }
+  if (flags & 8) {
+    std::string text = args[0].toText();
+    text.erase(std::remove_if(text.begin(), text.end(), ansi::isSpace), text.end());
+    result.setString(std::move(text));
+    return 0;
+  }
+  result.assign(args[0]);
+  if (flags & 1) {
+    const std::string& text = result.toText();
+    size_t first = 0;
+    while (first < text.size() && ansi::isSpace(text[first])) ++first;
+    if (first > 0) result.setString(text.substr(first));
+  }
+  if (flags & 2) {
+    const std::string& text = result.toText();
+    size_t end = text.size();
+    while (end > 0 && ansi::isSpace(text[end - 1])) --end;
+    if (end < text.size()) result.setString(text.substr(0, end));
+  }
+  if (flags & 4) {
+    const std::string& text = result.toText();
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (ansi::isSpace(text[i]) && i > 0 && ansi::isSpace(text[i - 1])) continue;
+      out += text[i];
+    }
+    result.setString(std::move(out));
+  }
+  return 0;
+}
+
+int builtinStringFormat(Engine&, VariantList& args, Variant& result) {
+  result.setString(formatValues(args[0].toText(), args, 1));
+  return 0;
+}
+
+int builtinStringIsFloat(Engine&, VariantList& args, Variant& result) {
+  result.setInt32(isFloatText(args[0].toText()) ? 1 : 0);
+  return 0;
+}
+
+int builtinStringIsInt(Engine&, VariantList& args, Variant& result) {
+  result.setInt32(isIntText(args[0].toText()) ? 1 : 0);
+  return 0;
+}
+
+int builtinStringIsAlpha(Engine&, VariantList& args, Variant& result) {
+  return characterClass(args, result, ansi::isAlpha);
+}
+int builtinStringIsAlNum(Engine&, VariantList& args, Variant& result) {
+  return characterClass(args, result, ansi::isAlphaNumeric);
+}
+int builtinStringIsDigit(Engine&, VariantList& args, Variant& result) {
+  return characterClass(args, result, ansi::isDigit);
+}
+int builtinStringIsXDigit(Engine&, VariantList& args, Variant& result) {
+  return characterClass(args, result, ansi::isHexDigit);
+}
+int builtinStringIsLower(Engine&, VariantList& args, Variant& result) {
+  return characterClass(args, result, ansi::isLower);
+}
+int builtinStringIsUpper(Engine&, VariantList& args, Variant& result) {
+  return characterClass(args, result, ansi::isUpper);
+}
+int builtinStringIsSpace(Engine&, VariantList& args, Variant& result) {
+  return characterClass(args, result, ansi::isSpace);
+}
+int builtinStringIsASCII(Engine&, VariantList& args, Variant& result) {
+  return characterClass(args, result, isAscii);
+}
+
+}  // namespace zarnik
