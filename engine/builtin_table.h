@@ -26,4 +26,9 @@ struct BuiltinEntry {
   int maxArgs;
 };
 
+// The row of an upper-case name (binary search), or -1 when it names no built-in.
+int findBuiltin(std::string_view upperName);
+const BuiltinEntry& builtinEntry(int index);
+int builtinCount();
+
 }  // namespace zarnik
