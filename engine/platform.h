@@ -22,4 +22,12 @@ std::string catalogueText(int id);
 // The system's millisecond counter, wrapping at 2^32.
 uint32_t tickCount();
 
+// Sleeps; 0 gives up the rest of the time slice.
+void sleepMilliseconds(uint32_t milliseconds);
+
+// A precise pause for short delays (keystrokes, mouse): negative returns at once, 0
+// yields, 10 ms or more sleeps, shorter ones spin on the high-resolution counter
+// with zero-length sleeps.
+void delay(int32_t milliseconds);
+
 }  // namespace zarnik::platform

@@ -2,6 +2,7 @@
 // The error "box" goes to standard error, since there is no desktop to show it on.
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/messages.h"
 #include "engine/platform.h"
@@ -32,6 +33,24 @@ std::string catalogueText(int id) {
 uint32_t tickCount() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void sleepMilliseconds(uint32_t milliseconds) {
+  if (milliseconds == 0) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+}
+
+void delay(int32_t milliseconds) {
+  if (milliseconds < 0) return;
+  if (milliseconds >= 10 || milliseconds == 0) {
+    sleepMilliseconds(static_cast<uint32_t>(milliseconds));
+    return;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) std::this_thread::yield();
 }
 
 }  // namespace zarnik::platform

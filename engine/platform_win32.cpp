@@ -32,4 +32,20 @@ std::string catalogueText(int id) {
 
 uint32_t tickCount() { return GetTickCount(); }
 
+void sleepMilliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
+
+void delay(int32_t milliseconds) {
+  if (milliseconds < 0) return;
+  LARGE_INTEGER frequency{}, start{}, now{};
+  if (milliseconds == 0 || milliseconds >= 10 || !QueryPerformanceFrequency(&frequency) ||
+      !QueryPerformanceCounter(&start)) {
+    Sleep(static_cast<DWORD>(milliseconds));
+    return;
+  }
+  do {
+    Sleep(0);
+    QueryPerformanceCounter(&now);
+  } while ((now.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart < milliseconds);
+}
+
 }  // namespace zarnik::platform

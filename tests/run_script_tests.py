@@ -13,6 +13,8 @@ Header comments at the top of a script tune its test:
                        and closes it; the text is compared with NAME.dialog
   ; file: MEMBER=PATH  packs PATH (relative to the script) as a member for FileInstall
   ; timeout: SECONDS   (default 30)
+  ; damage: checksum   one byte of the appended archive is changed after packing
+  ; damage: version    the archive is written with format version 5
 In NAME.out and NAME.dialog, {SCRIPT} stands for the full path that the run-time
 reports for the script (the packed executable under Wine, the .zrk natively) and
 {DIR} for the folder of the test's working files.
@@ -96,9 +98,17 @@ class Runner:
             for member in options["files"]:
                 member_name, _, member_path = member.partition("=")
                 pack += ["--file", f"{member_name}={script.parent / member_path}"]
+            damage = options.get("damage")
+            if damage == "version":
+                pack = [self.args.forge, "--runtime", self.args.runtime, "--script", str(script),
+                        "--version", "5", "-o", str(exe)]
             packed = subprocess.run(pack, capture_output=True, text=True)
             if packed.returncode != 0:
                 return name, False, [f"packing failed: {packed.stderr.strip()}"]
+            if damage == "checksum":
+                image = bytearray(exe.read_bytes())
+                image[-13] ^= 0x01  # the last archive byte before the 12-byte trailer
+                exe.write_bytes(bytes(image))
             command_line = options.get("cmdline")
             if command_line is None:
                 command_line = ("/ErrorStdOut " + options.get("args", "")).strip()
@@ -152,6 +162,7 @@ class Runner:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--packer")
+    parser.add_argument("--forge")
     parser.add_argument("--runtime")
     parser.add_argument("--helpers")
     parser.add_argument("--native")

@@ -1,0 +1,62 @@
+// The process entry of the Windows run-time: out-of-memory handling, the foreground
+// lock time-out, and the run of the script packed into this executable (or the /c
+// line) with its exit code.
+#include <windows.h>
+
+#include <memory>
+#include <new>
+
+#include "core/limits.h"
+#include "engine/command_line.h"
+#include "engine/engine.h"
+#include "engine/startup.h"
+
+namespace {
+
+void outOfMemory() {
+  MessageBoxA(nullptr, "Error allocating memory.", "Zarnik", MB_ICONERROR);
+  ExitProcess(1);
+}
+
+// Lets the script bring windows to the front: the system's foreground lock time-out is
+// set to 0 for the run and restored afterwards.
+class ForegroundLockGuard {
+ public:
+  ForegroundLockGuard() {
+    if (!SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &saved_, 0)) return;
+    active_ = SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, SPIF_SENDCHANGE) != 0;
+  }
+  ~ForegroundLockGuard() {
+    if (active_) {
+      SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<PVOID>(static_cast<UINT_PTR>(saved_)),
+                            SPIF_SENDCHANGE);
+    }
+  }
+  ForegroundLockGuard(const ForegroundLockGuard&) = delete;
+  ForegroundLockGuard& operator=(const ForegroundLockGuard&) = delete;
+
+ private:
+  DWORD saved_ = 0;
+  bool active_ = false;
+};
+
+std::string moduleFileName() {
+  char path[zarnik::MaxPathLength] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return std::string(path, length < sizeof path ? length : 0);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  std::set_new_handler(outOfMemory);
+  int exitCode = 0;
+  {
+    ForegroundLockGuard foregroundLock;
+    auto engine = std::make_unique<zarnik::Engine>();
+    const std::string executable = moduleFileName();
+    exitCode = zarnik::runScriptProcess(*engine, zarnik::withoutProgramName(GetCommandLineA()), executable,
+                                        [&](zarnik::Engine& e) { return zarnik::loadScriptFromArchive(e, executable); });
+  }
+  return exitCode;
+}

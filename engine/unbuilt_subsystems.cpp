@@ -1,0 +1,31 @@
+// What the engine asks of subsystems this build does not have yet (window search,
+// processes, script GUIs). No built-in of this build enters those wait states; if one
+// ever did, the script stops with a message instead of waiting on a made-up answer.
+#include "engine/engine.h"
+#include "engine/error_reporter.h"
+#include "engine/host_events.h"
+#include "engine/wait_conditions.h"
+
+namespace zarnik {
+
+bool windowWaitConditionMet(Engine& engine) {
+  reportErrorText(engine, "Window waits are not available in this build.", -1);
+  return false;
+}
+
+ProcessPresence processWaitPresence(Engine& engine) {
+  reportErrorText(engine, "Process waits are not available in this build.", -1);
+  return ProcessPresence::Unknown;
+}
+
+bool childProcessEnded(Engine& engine) {
+  reportErrorText(engine, "RunWait is not available in this build.", -1);
+  return false;
+}
+
+// No script window exists in this build, so no GUI event can be queued and there is
+// no window to destroy at the end.
+bool dispatchGuiEvents(Engine&) { return true; }
+void destroyAllGuiWindows(Engine&) {}
+
+}  // namespace zarnik
