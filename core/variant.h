@@ -73,6 +73,7 @@ class Variant {
   void setDouble(double v);
   void setString(std::string_view text);  // copied, cut at the first NUL
   void setString(std::string&& text);
+  void setString(const char* text) { setString(std::string_view(text)); }
   void setPointer(uintptr_t v);
   void setReference(Variant* target);
   void assign(const Variant& other);  // deep copy; arrays included

@@ -9,10 +9,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/script_lines.h"
+#include "core/token_cache.h"
+#include "core/variable_store.h"
+#include "core/variant.h"
+#include "engine/block_structure.h"
 #include "engine/host_state.h"
 #include "engine/options.h"
+#include "engine/user_functions.h"
 
 namespace zarnik {
 
@@ -43,6 +49,18 @@ struct Engine {
   int currentLine = 0;
   RunState runState = RunState::Running;
   bool quitReceived = false;  // a window-system quit message arrived
+
+  // Language core: tokens, variables, user functions and the state of calls.
+  TokenCache tokenCache;
+  VariableStore variables;
+  UserFunctionList functions;
+  Variant resultSlot;       // the value of Return
+  bool returnFlag = false;  // leave the current RunLoop level
+  int32_t error = 0;        // @error
+  int32_t extended = 0;     // @extended
+  int32_t numParams = 0;    // @NumParams
+  BlockStack blocks;
+  std::vector<int> partnerLines;  // learned WEnd/Until/Next line of a While/Do/For line (0: not yet)
 
   // Options (Opt): the values the script set, read by the subsystems they tune.
   Options options;

@@ -1,0 +1,469 @@
+// The expression evaluator, its operand readers (variables, subscripts, macros,
+// literals) and the built-in call with its argument evaluation.
+//
+// The value and operator stacks are shared by all evaluations of the run: nested
+// evaluations (arguments of calls, subscripts) stack above the current one, which
+// saves an allocation per expression. A slot of the value stack is therefore only
+// touched between two nested evaluations, never held across one.
+#include "core/expression_evaluator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/builtin_table.h"
+#include "engine/engine.h"
+#include "engine/error_reporter.h"
+#include "engine/macros.h"
+#include "engine/user_functions.h"
+
+namespace zarnik {
+namespace {
+
+enum Op : uint8_t {
+  OpLess = 0,
+  OpGreater = 1,
+  OpLessEqual = 2,
+  OpGreaterEqual = 3,
+  OpNotEqual = 4,
+  OpEqual = 5,
+  OpStrictEqual = 6,
+  OpAnd = 7,
+  OpOr = 8,
+  OpConcat = 9,
+  OpNot = 10,
+  OpAdd = 11,
+  OpSubtract = 12,
+  OpMultiply = 13,
+  OpDivide = 14,
+  OpPower = 15,
+  OpNegate = 16,
+  OpUnaryPlus = 17,
+  OpOpenParen = 18,
+  OpCloseParen = 19,
+  OpEnd = 20,
+  Operand = 22,
+};
+constexpr int OpCount = 21;
+
+enum Action : uint8_t { Shift, Reduce, CloseParen, Accept, MissingRightParen, MissingOperator, Unbalanced };
+
+// 0 for operators that are not binary.
+constexpr int binaryLevel(int op) {
+  switch (op) {
+    case OpAnd: case OpOr: return 1;
+    case OpLess: case OpGreater: case OpLessEqual: case OpGreaterEqual:
+    case OpNotEqual: case OpEqual: case OpStrictEqual: return 2;
+    case OpConcat: return 3;
+    case OpAdd: case OpSubtract: return 4;
+    case OpMultiply: case OpDivide: return 5;
+    case OpPower: return 6;
+    default: return 0;
+  }
+}
+
+constexpr bool isPrefix(int op) { return op == OpNot || op == OpNegate || op == OpUnaryPlus; }
+
+constexpr Action computeAction(int top, int in) {
+  if (top == OpEnd) {
+    if (in == OpCloseParen) return Unbalanced;
+    return in == OpEnd ? Accept : Shift;
+  }
+  if (top == OpOpenParen) {
+    if (in == OpCloseParen) return CloseParen;
+    return in == OpEnd ? MissingRightParen : Shift;
+  }
+  if (top == OpCloseParen) {
+    if (in == OpOpenParen) return MissingOperator;
+    return in == OpCloseParen ? CloseParen : Reduce;
+  }
+  if (in == OpCloseParen) return CloseParen;
+  if (in == OpEnd) return Reduce;
+  if (isPrefix(in) || in == OpOpenParen) return Shift;
+  if (isPrefix(top)) return Reduce;  // an incoming binary operator
+  return binaryLevel(in) <= binaryLevel(top) ? Reduce : Shift;
+}
+
+struct PrecedenceTable {
+  Action actions[OpCount][OpCount];
+  constexpr PrecedenceTable() : actions() {
+    for (int t = 0; t < OpCount; ++t)
+      for (int i = 0; i < OpCount; ++i) actions[t][i] = computeAction(t, i);
+  }
+};
+constexpr PrecedenceTable Precedence;
+
+// Shared stacks (see the file comment).
+std::vector<Variant> valueStack;
+size_t valueTop = 0;
+std::vector<uint8_t> opStack;
+
+Variant& pushValueSlot() {
+  if (valueTop == valueStack.size()) valueStack.emplace_back();
+  return valueStack[valueTop++];
+}
+
+void popValue() {
+  Variant& v = valueStack[--valueTop];
+  if (v.isArray()) v.setInt32(0);  // let an array go now rather than when the slot is reused
+}
+
+void power(Variant& left, const Variant& right) {
+  const double l = left.toDouble();
+  const double r = right.toDouble();
+  double result;
+  if (r == 0.0) {
+    result = 1.0;
+  } else if (l == 0.0) {
+    result = 0.0;
+  } else if (l > 0.0) {
+    result = std::pow(l, r);
+  } else if (right.isInt32() || right.isInt64()) {
+    result = std::pow(-l, r);
+    if (right.toInt32() & 1) result = -result;
+  } else {
+    result = std::nan("");
+  }
+  left.setDouble(result);
+}
+
+// Applies the operator on top of the operator stack. False when operands are missing.
+bool applyTop(size_t valueBase) {
+  const uint8_t op = opStack.back();
+  opStack.pop_back();
+  const size_t available = valueTop - valueBase;
+  if (isPrefix(op)) {
+    if (available < 1) return false;
+    Variant& v = valueStack[valueTop - 1];
+    if (op == OpNot) {
+      v.logicalNot();
+    } else if (op == OpNegate) {
+      v.multiply(Variant::fromInt32(-1));
+    }
+    return true;
+  }
+  if (available < 2) return false;
+  Variant& left = valueStack[valueTop - 2];
+  const Variant& right = valueStack[valueTop - 1];
+  switch (op) {
+    case OpLess: left.setInt32(left.lessThan(right) ? 1 : 0); break;
+    case OpGreater: left.setInt32(left.greaterThan(right) ? 1 : 0); break;
+    case OpLessEqual: left.setInt32(left.lessThan(right) || left.looseEquals(right) ? 1 : 0); break;
+    case OpGreaterEqual: left.setInt32(left.greaterThan(right) || left.looseEquals(right) ? 1 : 0); break;
+    case OpNotEqual: left.setInt32(left.looseEquals(right) ? 0 : 1); break;
+    case OpEqual: left.setInt32(left.looseEquals(right) ? 1 : 0); break;
+    case OpStrictEqual: left.setInt32(left.strictEquals(right) ? 1 : 0); break;
+    case OpAnd: left.setInt32(left.isTrue() && right.isTrue() ? 1 : 0); break;
+    case OpOr: left.setInt32(left.isTrue() || right.isTrue() ? 1 : 0); break;
+    case OpConcat: left.concat(right); break;
+    case OpAdd: left.add(right); break;
+    case OpSubtract: left.subtract(right); break;
+    case OpMultiply: left.multiply(right); break;
+    case OpDivide: left.divide(right); break;
+    case OpPower: power(left, right); break;
+    default: return false;
+  }
+  popValue();
+  return true;
+}
+
+// Literal strings are expanded each time they are evaluated, when the options ask.
+void pushString(Engine& engine, const Token& token) {
+  if (!engine.options.expandEnvStrings && !engine.options.expandVarStrings) {
+    pushValueSlot().setString(std::string_view(token.text));
+    return;
+  }
+  Variant text = Variant::fromString(token.text);
+  if (engine.options.expandEnvStrings) expandEnvironment(text);
+  if (engine.options.expandVarStrings) expandVariables(engine, text);
+  pushValueSlot() = std::move(text);
+}
+
+// Reads one operand at pos and pushes its value. True after a reported error.
+bool readOperand(Engine& engine, const TokenRange& tokens, int& pos, const Token& token) {
+  switch (token.type) {
+    case TokenType::Int32: pushValueSlot().setInt32(token.int32); ++pos; return false;
+    case TokenType::Int64: pushValueSlot().setInt64(token.int64); ++pos; return false;
+    case TokenType::Double: pushValueSlot().setDouble(token.real); ++pos; return false;
+    case TokenType::String: pushString(engine, token); ++pos; return false;
+    case TokenType::Variable: {
+      Variant value;
+      if (readVariable(engine, tokens, pos, value)) return true;
+      pushValueSlot() = std::move(value);
+      return false;
+    }
+    case TokenType::Macro: {
+      Variant value;
+      if (!macroValue(engine, token.key, value)) return reportError(engine, MessageId::UnknownMacro, token.column);
+      ++pos;
+      pushValueSlot() = std::move(value);
+      return false;
+    }
+    case TokenType::Builtin: {
+      Variant value;
+      if (callBuiltinAt(engine, tokens, pos, value)) return true;
+      pushValueSlot() = std::move(value);
+      return false;
+    }
+    case TokenType::UserFunctionName: {
+      Variant value;
+      if (callFunctionAt(engine, tokens, pos, value)) return true;
+      pushValueSlot() = std::move(value);
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// The operator code of the token at pos, or Operand; operators are consumed.
+int classify(const Token& token, int previous, int& pos) {
+  switch (token.type) {
+    case TokenType::Keyword:
+      switch (token.keyword()) {
+        case KeywordId::And: ++pos; return OpAnd;
+        case KeywordId::Or: ++pos; return OpOr;
+        case KeywordId::Not: ++pos; return OpNot;
+        default: return OpEnd;
+      }
+    case TokenType::Builtin:
+    case TokenType::UserFunctionName:
+    case TokenType::Variable:
+    case TokenType::Macro:
+    case TokenType::String:
+    case TokenType::Int32:
+    case TokenType::Int64:
+    case TokenType::Double:
+      return Operand;
+    case TokenType::Plus:
+      ++pos;
+      return (previous == Operand || previous == OpCloseParen) ? OpAdd : OpUnaryPlus;
+    case TokenType::Minus:
+      ++pos;
+      return (previous == Operand || previous == OpCloseParen) ? OpSubtract : OpNegate;
+    case TokenType::Less: ++pos; return OpLess;
+    case TokenType::Greater: ++pos; return OpGreater;
+    case TokenType::LessEqual: ++pos; return OpLessEqual;
+    case TokenType::GreaterEqual: ++pos; return OpGreaterEqual;
+    case TokenType::NotEqual: ++pos; return OpNotEqual;
+    case TokenType::Equal: ++pos; return OpEqual;
+    case TokenType::StrictEqual: ++pos; return OpStrictEqual;
+    case TokenType::Concat: ++pos; return OpConcat;
+    case TokenType::Multiply: ++pos; return OpMultiply;
+    case TokenType::Divide: ++pos; return OpDivide;
+    case TokenType::Power: ++pos; return OpPower;
+    case TokenType::LeftParen: ++pos; return OpOpenParen;
+    case TokenType::RightParen: ++pos; return OpCloseParen;
+    default: return OpEnd;
+  }
+}
+
+// Restores both shared stacks to where this evaluation found them.
+struct StackGuard {
+  size_t valueBase;
+  size_t opBase;
+  StackGuard() : valueBase(valueTop), opBase(opStack.size()) {}
+  ~StackGuard() {
+    while (valueTop > valueBase) popValue();
+    opStack.resize(opBase);
+  }
+};
+
+}  // namespace
+
+bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
+  const int startColumn = tokens.at(pos).column;
+  StackGuard guard;
+  const size_t valueBase = guard.valueBase;
+  opStack.push_back(OpEnd);
+  int previous = -1;
+
+  for (;;) {
+    const Token& token = tokens.at(pos);
+    const int code = classify(token, previous, pos);
+    previous = code;
+    if (code == Operand) {
+      if (readOperand(engine, tokens, pos, token)) return true;
+      continue;
+    }
+    for (;;) {
+      switch (Precedence.actions[opStack.back()][code]) {
+        case Shift:
+          opStack.push_back(static_cast<uint8_t>(code));
+          goto shifted;
+        case Reduce:
+          if (!applyTop(valueBase)) return reportError(engine, MessageId::ErrorInExpression, startColumn);
+          continue;
+        case CloseParen:
+          while (opStack.back() != OpOpenParen) {
+            if (opStack.back() == OpEnd) return reportError(engine, MessageId::UnbalancedBrackets, startColumn);
+            if (!applyTop(valueBase)) return reportError(engine, MessageId::ErrorInExpression, startColumn);
+          }
+          opStack.pop_back();
+          goto shifted;
+        case Accept:
+          if (valueTop - valueBase != 1) return reportError(engine, MessageId::ErrorInExpression, startColumn);
+          out = std::move(valueStack[valueTop - 1]);
+          popValue();
+          return false;
+        case MissingRightParen:
+          return reportError(engine, MessageId::MissingRightBracket, startColumn);
+        case Unbalanced:
+          return reportError(engine, MessageId::UnbalancedBrackets, startColumn);
+        case MissingOperator:
+          return reportError(engine, MessageId::MissingOperator, startColumn);
+      }
+    }
+  shifted:
+    if ((code == OpAnd || code == OpOr) && valueTop > valueBase) {
+      const bool leftTrue = valueStack[valueTop - 1].isTrue();
+      if (code == OpOr ? leftTrue : !leftTrue) {
+        if (!skipOperand(tokens, pos)) return reportError(engine, MessageId::ErrorInExpression, startColumn);
+        valueStack[valueTop - 1].setInt32(code == OpOr ? 1 : 0);
+        opStack.pop_back();
+      }
+    }
+  }
+}
+
+bool evaluate(Engine& engine, const TokenList& tokens, int& pos, Variant& out) {
+  return evaluate(engine, TokenRange(tokens), pos, out);
+}
+
+bool evaluateCondition(Engine& engine, const TokenRange& tokens, int& pos, bool& out) {
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return true;
+  out = value.isTrue();
+  return false;
+}
+
+bool evaluateCondition(Engine& engine, const TokenList& tokens, int& pos, bool& out) {
+  return evaluateCondition(engine, TokenRange(tokens), pos, out);
+}
+
+bool skipOperand(const TokenRange& tokens, int& pos) {
+  int depth = 0;
+  for (;;) {
+    const Token& token = tokens.at(pos);
+    switch (token.type) {
+      case TokenType::LeftParen:
+        ++depth;
+        break;
+      case TokenType::RightParen:
+        if (--depth < 0) return true;
+        break;
+      case TokenType::EndOfLine:
+        return depth == 0;
+      case TokenType::Comma:
+        if (depth == 0) return true;
+        break;
+      case TokenType::Keyword:
+        if (depth == 0 && !token.isKeyword(KeywordId::Not)) return true;
+        break;
+      default:
+        break;
+    }
+    ++pos;
+  }
+}
+
+Variant* readSubscripts(Engine& engine, const TokenRange& tokens, int& pos, Variant& array) {
+  const int arrayColumn = tokens.at(pos - 1).column;
+  int32_t subscripts[MaxDimensions + 1];
+  int count = 0;
+  bool tooMany = false;
+  while (tokens.at(pos).is(TokenType::LeftBracket)) {
+    ++pos;
+    const int insideColumn = tokens.at(pos).column;
+    Variant value;
+    if (evaluate(engine, tokens, pos, value)) return nullptr;
+    const int32_t subscript = value.toInt32();
+    if (subscript < 0) {
+      reportError(engine, MessageId::BadSubscriptFormat, insideColumn);
+      return nullptr;
+    }
+    if (!tokens.at(pos).is(TokenType::RightBracket)) {
+      reportError(engine, MessageId::BadSubscriptFormat, tokens.at(pos - 1).column);
+      return nullptr;
+    }
+    ++pos;
+    if (count < MaxDimensions) {
+      subscripts[count++] = subscript;
+    } else {
+      tooMany = true;
+    }
+  }
+  Variant* element = nullptr;
+  if (!tooMany && array.isArray()) {
+    array.beginSubscripts();
+    for (int i = 0; i < count; ++i) array.pushSubscript(subscripts[i]);
+    element = array.element();
+  }
+  if (!element) reportError(engine, MessageId::BadSubscripts, arrayColumn);
+  return element;
+}
+
+bool readVariable(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
+  const Token& name = tokens.at(pos);
+  VariableRef variable = engine.variables.lookupUpper(name.key, Scope::Auto);
+  if (!variable) return reportError(engine, MessageId::UndeclaredVariable, name.column);
+  ++pos;
+  const bool subscripted = tokens.at(pos).is(TokenType::LeftBracket);
+  if (variable.value->isArray()) {
+    if (subscripted) {
+      Variant* element = readSubscripts(engine, tokens, pos, *variable.value);
+      if (!element) return true;
+      out.assign(*element);
+      return false;
+    }
+  } else if (subscripted) {
+    return reportError(engine, MessageId::SubscriptOnNonArray, tokens.at(pos).column);
+  }
+  out.assign(*variable.value);
+  return false;
+}
+
+int findClosingParen(const TokenRange& tokens, int openPos) {
+  int depth = 0;
+  for (int i = openPos;; ++i) {
+    const Token& token = tokens.at(i);
+    if (token.is(TokenType::EndOfLine)) return -1;
+    if (token.is(TokenType::LeftParen)) {
+      ++depth;
+    } else if (token.is(TokenType::RightParen)) {
+      if (--depth == 0) return i;
+    }
+  }
+}
+
+bool callBuiltinAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result) {
+  const Token& name = tokens.at(pos);
+  const BuiltinEntry& entry = builtinEntry(name.int32);
+  if (!tokens.at(pos + 1).is(TokenType::LeftParen)) {
+    return reportError(engine, MessageId::ErrorParsingFunctionCall, name.column);
+  }
+  const int close = findClosingParen(tokens, pos + 1);
+  if (close < 0) {
+    int last = pos + 1;
+    while (!tokens.at(last).is(TokenType::EndOfLine)) ++last;
+    return reportError(engine, MessageId::ErrorParsingFunctionCall, tokens.at(last).column);
+  }
+  const TokenRange arguments(tokens.list(), close);
+  VariantList args;
+  int p = pos + 2;
+  while (p < close) {
+    Variant value;
+    if (evaluate(engine, arguments, p, value)) return true;
+    args.append(std::move(value));
+    if (arguments.at(p).is(TokenType::Comma)) ++p;
+  }
+  if (args.count() < entry.minArgs || args.count() > entry.maxArgs) {
+    return reportError(engine, MessageId::WrongParameterCount, name.column);
+  }
+  pos = close + 1;
+  result.setInt32(1);
+  engine.error = 0;
+  engine.extended = 0;
+  return entry.handler(engine, args, result) != 0;
+}
+
+}  // namespace zarnik

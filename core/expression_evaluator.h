@@ -1,0 +1,62 @@
+// ExpressionEvaluator: the value of an expression starting at a position of a line's
+// tokens. An operator-precedence parser driven by a fixed table: values go on a value
+// stack, operators on an operator stack, and the table decides for each pair (top
+// operator, incoming operator) whether to push, apply or stop. The expression ends at
+// the first token that cannot continue it; the position is left on that token.
+//
+// Every operation returns true after an error was reported (the "already reported"
+// failure flag of the language core); callers stop at once and report nothing more.
+#pragma once
+
+#include "core/token.h"
+#include "core/variant.h"
+
+namespace zarnik {
+
+struct Engine;
+
+// A window onto a TokenList: tokens at or after `end` read as EndOfLine. Argument
+// lists of calls are evaluated in place this way, ending at their closing parenthesis.
+class TokenRange {
+ public:
+  explicit TokenRange(const TokenList& list) : list_(list), end_(list.count()) {
+    endToken_.type = TokenType::EndOfLine;
+    endToken_.column = list.count() > 0 ? list.at(list.count() - 1).column : -1;
+  }
+  TokenRange(const TokenList& list, int end) : list_(list), end_(end) {
+    endToken_.type = TokenType::EndOfLine;
+    endToken_.column = list.at(end).column;
+  }
+  const Token& at(int i) const { return i < end_ ? list_.at(i) : endToken_; }
+  const TokenList& list() const { return list_; }
+  int end() const { return end_; }
+
+ private:
+  const TokenList& list_;
+  int end_;
+  Token endToken_;
+};
+
+bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out);
+bool evaluate(Engine& engine, const TokenList& tokens, int& pos, Variant& out);
+bool evaluateCondition(Engine& engine, const TokenRange& tokens, int& pos, bool& out);
+bool evaluateCondition(Engine& engine, const TokenList& tokens, int& pos, bool& out);
+
+// With pos on the first "[" after an array variable: the element the subscripts name,
+// created as Int32 0 on first use. Null after a reported error.
+Variant* readSubscripts(Engine& engine, const TokenRange& tokens, int& pos, Variant& array);
+
+// Skips the right operand of a short-circuited AND or OR. False when its parentheses
+// are unbalanced.
+bool skipOperand(const TokenRange& tokens, int& pos);
+
+// The index of the ")" matching the "(" at openPos, or -1 when the line ends first.
+int findClosingParen(const TokenRange& tokens, int openPos);
+
+// A built-in call: pos on the Builtin token; on success pos is after its ")".
+bool callBuiltinAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result);
+
+// The value of a variable (and subscripts) at pos: a Variable token.
+bool readVariable(Engine& engine, const TokenRange& tokens, int& pos, Variant& out);
+
+}  // namespace zarnik

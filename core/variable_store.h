@@ -1,0 +1,86 @@
+// VariableStore: every script variable. One global table for the whole run and a
+// stack of local tables, one per user-function call in progress. Names are matched
+// without regard to letter case (ASCII upper-casing). An entry's Variant never moves
+// while the entry exists, so callers may hold a Variant* across other operations of
+// the store (ByRef parameters are such aliases).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/variant.h"
+
+namespace zarnik {
+
+enum class Scope : int32_t {
+  Auto = 0,    // innermost local table (while a function runs), then global
+  Local = 1,   // innermost local table while a function runs, else global
+  Global = 2,
+};
+
+struct VariableEntry {
+  std::string name;  // upper case, without "$"
+  Variant value;     // unused when the entry is a reference
+  Variant* target = nullptr;  // the aliased Variant of a ByRef parameter
+  bool isConstant = false;
+
+  Variant& get() { return target ? *target : value; }
+};
+
+// What lookup found: the variable's Variant (null when the name is not declared in
+// the scope's tables) and whether it is a constant.
+struct VariableRef {
+  Variant* value = nullptr;
+  bool isConstant = false;
+  explicit operator bool() const { return value != nullptr; }
+};
+
+class VariableStore {
+ public:
+  VariableStore();
+  ~VariableStore();
+
+  // In the scope's table: an existing entry gets the value (its constant flag
+  // unchanged), otherwise a new entry with a copy of the value is made. Returns the
+  // variable's Variant.
+  Variant* declare(std::string_view name, const Variant& initial, bool isConstant, Scope scope);
+  VariableRef lookup(std::string_view name, Scope scope);
+  // The name becomes an alias of target in the innermost local table; false when no
+  // user function runs.
+  bool bindReference(std::string_view name, Variant* target);
+  // -1: a local of the running function; 1: a global; 0: neither.
+  int isDeclared(std::string_view name);
+  void pushFrame();
+  void popFrame();
+  bool inFunction() const { return depth_ > 0; }
+
+  // The same operations for a name that is already upper case (the lexer keeps such
+  // keys in its tokens).
+  VariableRef lookupUpper(const std::string& upperName, Scope scope);
+  Variant* declareUpper(const std::string& upperName, const Variant& initial, bool isConstant, Scope scope);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using GlobalTable = std::unordered_map<std::string, std::unique_ptr<VariableEntry>, Hash, std::equal_to<>>;
+  // Local tables are small: a list scanned from the start is faster than hashing.
+  using LocalTable = std::vector<std::unique_ptr<VariableEntry>>;
+
+  VariableEntry* findLocal(const std::string& upperName);
+  VariableEntry* findGlobal(const std::string& upperName);
+  VariableEntry* createIn(bool global, const std::string& upperName, const Variant& initial, bool isConstant);
+  bool useGlobalFor(Scope scope) const { return scope == Scope::Global || depth_ == 0; }
+
+  GlobalTable globals_;
+  std::vector<LocalTable> frames_;  // frames_[0 .. depth_-1] are in use; the rest are kept for reuse
+  size_t depth_ = 0;
+};
+
+std::string upperAscii(std::string_view name);
+
+}  // namespace zarnik

@@ -1,0 +1,78 @@
+// The RunLoop and the exit path. Each level counts against MaxRunDepth: user-function
+// calls, waits and events all nest through here, so the limit is what keeps a runaway
+// recursion from overflowing the machine stack.
+#include "engine/run_loop.h"
+
+#include "core/limits.h"
+#include "core/token_cache.h"
+#include "engine/engine.h"
+#include "engine/error_reporter.h"
+#include "engine/host_events.h"
+#include "engine/statement_executor.h"
+#include "engine/user_functions.h"
+
+namespace zarnik {
+namespace {
+
+void runExitFunction(Engine& engine) {
+  const UserFunction* exitFunction = engine.functions.find(upperAscii(engine.options.onExitFunc));
+  if (!exitFunction) return;
+  engine.variables.declare("@EXITCODE", Variant::fromInt32(engine.host.exitCode), true, Scope::Global);
+  engine.variables.declare("@EXITMETHOD", Variant::fromInt32(static_cast<int32_t>(engine.host.exitMethod)), true,
+                           Scope::Global);
+  engine.runState = RunState::Running;
+  callUserFunction(engine, exitFunction->firstLine + 1, true, false);
+  engine.runState = RunState::Stopped;
+}
+
+void exitPath(Engine& engine) {
+  engine.host.shuttingDown = true;
+  destroyAllGuiWindows(engine);
+  if (!engine.quitReceived) {
+    runExitFunction(engine);
+    destroyHostWindow(engine);
+  }
+}
+
+}  // namespace
+
+int runLoop(Engine& engine, int firstLine) {
+  if (engine.runDepth >= MaxRunDepth) {
+    reportError(engine, MessageId::RecursionTooDeep, -1);
+    return 1;
+  }
+  ++engine.runDepth;
+  if (engine.runDepth == 1) {
+    if (const UserFunction* start = engine.functions.find("ONZARNIKSTART")) {
+      callUserFunction(engine, start->firstLine + 1, true, false);
+    }
+  }
+
+  int lineCounter = firstLine;
+  const int lineCount = engine.lines.count();
+  SharedTokens tokens;
+  engine.returnFlag = false;
+  for (;;) {
+    if (engine.quitReceived || engine.returnFlag) break;
+    pumpMessages(engine);
+    if (engine.runState == RunState::Stopped) break;
+    if (idleStep(engine)) continue;
+    const int line = lineCounter++;
+    engine.currentLine = line;
+    if (line < 1 || line > lineCount) {
+      engine.runState = RunState::Stopped;
+      continue;
+    }
+    if (tokenizeLine(engine, line, tokens)) continue;  // reported; the script has stopped
+    executeStatement(engine, *tokens, 0, lineCounter);
+  }
+  engine.returnFlag = false;
+  if (engine.runDepth > 1) {
+    --engine.runDepth;
+    return 0;
+  }
+  exitPath(engine);
+  return 0;
+}
+
+}  // namespace zarnik

@@ -1,0 +1,605 @@
+// The statements: blocks (If, While, Do, For, Select) and their closing lines, loop
+// control, declarations, assignment, function lines, Return and Exit.
+//
+// Blocks are not compiled: an opening statement scans forward to its partner line
+// each time it runs and leaves a BlockRecord for the closing statement. The pre-scan
+// has checked the nesting, so the scans always find their partner. Scans that only
+// look for the partner (While, Do, For) remember it per line, since the lines never
+// change during a run.
+#include "engine/statement_executor.h"
+
+#include <vector>
+
+#include "core/expression_evaluator.h"
+#include "core/token_cache.h"
+#include "engine/engine.h"
+#include "engine/error_reporter.h"
+#include "engine/user_functions.h"
+
+namespace zarnik {
+namespace {
+
+bool atEnd(const TokenList& tokens, int pos) { return tokens.at(pos).is(TokenType::EndOfLine); }
+
+// Reports "Illegal text at the end of statement" unless the line ends at pos.
+bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
+  if (atEnd(tokens, pos)) return false;
+  return reportError(engine, MessageId::IllegalTextAtEnd, tokens.at(pos).column);
+}
+
+// The first keyword of a line, or -1.
+int lineKeyword(const TokenList& tokens) {
+  const Token& first = tokens.at(0);
+  return first.is(TokenType::Keyword) ? first.int32 : -1;
+}
+
+bool startsWith(const TokenList& tokens, KeywordId id) { return tokens.at(0).isKeyword(id); }
+
+// A line that opens a block If: it starts with If and its last token is Then.
+bool opensBlockIf(const TokenList& tokens) {
+  if (!startsWith(tokens, KeywordId::If)) return false;
+  const int n = tokens.count();
+  return n >= 2 && tokens.at(n - 2).isKeyword(KeywordId::Then);
+}
+
+// The partner of a While, Do or For line: the line of the matching WEnd, Until or
+// Next, counting inner pairs. Remembered per line. Returns 0 when there is none.
+int findPartner(Engine& engine, int openLine, KeywordId open, KeywordId close) {
+  if (static_cast<size_t>(openLine) < engine.partnerLines.size() && engine.partnerLines[static_cast<size_t>(openLine)]) {
+    return engine.partnerLines[static_cast<size_t>(openLine)];
+  }
+  int depth = 0;
+  SharedTokens tokens;
+  const int count = engine.lines.count();
+  for (int line = openLine + 1; line <= count; ++line) {
+    if (tokenizeLine(engine, line, tokens)) return 0;
+    if (startsWith(*tokens, open)) {
+      ++depth;
+    } else if (startsWith(*tokens, close)) {
+      if (depth == 0) {
+        if (engine.partnerLines.size() <= static_cast<size_t>(count)) engine.partnerLines.resize(static_cast<size_t>(count) + 1);
+        engine.partnerLines[static_cast<size_t>(openLine)] = line;
+        return line;
+      }
+      --depth;
+    }
+  }
+  return 0;
+}
+
+void pushBlock(Engine& engine, BlockKind kind, int openLine, int closeLine) {
+  BlockRecord& record = engine.blocks.emplace_back();
+  record.kind = kind;
+  record.openLine = openLine;
+  record.closeLine = closeLine;
+}
+
+// ---- If ----
+
+bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+  const int ifLine = engine.currentLine;
+  int pos = start + 1;
+  bool condition = false;
+  if (evaluateCondition(engine, tokens, pos, condition)) return true;
+  if (!tokens.at(pos).isKeyword(KeywordId::Then)) {
+    return reportError(engine, MessageId::IfWithoutThen, tokens.at(pos).column);
+  }
+  ++pos;
+  if (!atEnd(tokens, pos)) {
+    if (!condition) return false;
+    return executeStatement(engine, tokens, pos, lineCounter);
+  }
+
+  int target = condition ? ifLine + 1 : 0;
+  bool sawElse = false;
+  int depth = 0;
+  int endIfLine = 0;
+  SharedTokens scanned;
+  const int count = engine.lines.count();
+  for (int line = ifLine + 1; line <= count && endIfLine == 0; ++line) {
+    if (tokenizeLine(engine, line, scanned)) return true;
+    const TokenList& t = *scanned;
+    if (opensBlockIf(t)) {
+      ++depth;
+      continue;
+    }
+    const int keyword = lineKeyword(t);
+    if (keyword == static_cast<int>(KeywordId::EndIf)) {
+      if (depth == 0) {
+        endIfLine = line;
+      } else {
+        --depth;
+      }
+      continue;
+    }
+    if (depth != 0) continue;
+    if (keyword == static_cast<int>(KeywordId::Else)) {
+      if (sawElse) {
+        engine.currentLine = ifLine;
+        return reportError(engine, MessageId::TooManyElse, -1);
+      }
+      sawElse = true;
+      if (!atEnd(t, 1)) {
+        engine.currentLine = line;
+        return reportError(engine, MessageId::IllegalTextAtEnd, t.at(1).column);
+      }
+      if (target == 0) target = line + 1;
+    } else if (keyword == static_cast<int>(KeywordId::ElseIf)) {
+      if (sawElse) {
+        engine.currentLine = ifLine;
+        return reportError(engine, MessageId::TooManyElse, -1);
+      }
+      if (target == 0) {
+        engine.currentLine = line;
+        int p = 1;
+        bool branch = false;
+        if (evaluateCondition(engine, t, p, branch)) return true;
+        if (!t.at(p).isKeyword(KeywordId::Then)) return reportError(engine, MessageId::IfWithoutThen, t.at(p).column);
+        engine.currentLine = ifLine;
+        if (branch) target = line + 1;
+      }
+    }
+  }
+  engine.currentLine = ifLine;
+  if (endIfLine == 0) return reportError(engine, MessageId::IfWithoutEndIf, -1);
+  if (target == 0) target = endIfLine;
+  lineCounter = target;
+  pushBlock(engine, BlockKind::If, ifLine, endIfLine);
+  return false;
+}
+
+// ---- loops ----
+
+bool executeWhile(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+  const int whileLine = engine.currentLine;
+  int pos = start + 1;
+  bool condition = false;
+  if (evaluateCondition(engine, tokens, pos, condition)) return true;
+  if (expectEnd(engine, tokens, pos)) return true;
+  const int wendLine = findPartner(engine, whileLine, KeywordId::While, KeywordId::WEnd);
+  engine.currentLine = whileLine;
+  if (wendLine == 0) return reportError(engine, MessageId::WhileWithoutWend, -1);
+  if (condition) {
+    pushBlock(engine, BlockKind::While, whileLine, wendLine);
+    lineCounter = whileLine + 1;
+  } else {
+    lineCounter = wendLine + 1;
+  }
+  return false;
+}
+
+bool executeDo(Engine& engine, const TokenList& tokens, int start) {
+  const int doLine = engine.currentLine;
+  if (expectEnd(engine, tokens, start + 1)) return true;
+  const int untilLine = findPartner(engine, doLine, KeywordId::Do, KeywordId::Until);
+  engine.currentLine = doLine;
+  if (untilLine == 0) return reportError(engine, MessageId::DoWithoutUntil, -1);
+  pushBlock(engine, BlockKind::Do, doLine, untilLine);
+  return false;
+}
+
+bool executeUntil(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+  int pos = start + 1;
+  bool condition = false;
+  if (evaluateCondition(engine, tokens, pos, condition)) return true;
+  if (expectEnd(engine, tokens, pos)) return true;
+  if (engine.blocks.empty()) return reportError(engine, MessageId::UntilWithoutDo, -1);
+  if (condition) {
+    engine.blocks.pop_back();
+  } else {
+    lineCounter = engine.blocks.back().openLine + 1;
+  }
+  return false;
+}
+
+// The For test: with a step of 0 or more the loop runs while variable <= limit, with a
+// negative step while variable >= limit.
+bool forContinues(const Variant& variable, const Variant& limit, const Variant& step) {
+  static const Variant zero;
+  if (step.lessThan(zero)) return variable.greaterThan(limit) || variable.looseEquals(limit);
+  return variable.lessThan(limit) || variable.looseEquals(limit);
+}
+
+bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+  const int forLine = engine.currentLine;
+  int pos = start + 1;
+  const Token& name = tokens.at(pos);
+  if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::BadForStatement, name.column);
+  VariableRef variable = engine.variables.lookupUpper(name.key, Scope::Auto);
+  if (!variable) {
+    if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
+    variable.value = engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
+  } else if (variable.isConstant) {
+    return reportError(engine, MessageId::AssignToConstant, name.column);
+  }
+  ++pos;
+  if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
+  ++pos;
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return true;
+  variable.value->assign(value);
+  if (!tokens.at(pos).isKeyword(KeywordId::To)) {
+    return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
+  }
+  ++pos;
+  Variant limit;
+  if (evaluate(engine, tokens, pos, limit)) return true;
+  Variant step = Variant::fromInt32(1);
+  if (tokens.at(pos).isKeyword(KeywordId::Step)) {
+    ++pos;
+    if (evaluate(engine, tokens, pos, step)) return true;
+  }
+  if (expectEnd(engine, tokens, pos)) return true;
+  const int nextLine = findPartner(engine, forLine, KeywordId::For, KeywordId::Next);
+  engine.currentLine = forLine;
+  if (nextLine == 0) return reportError(engine, MessageId::ForWithoutNext, -1);
+  if (forContinues(*variable.value, limit, step)) {
+    BlockRecord& record = engine.blocks.emplace_back();
+    record.kind = BlockKind::For;
+    record.openLine = forLine;
+    record.closeLine = nextLine;
+    record.limit = std::move(limit);
+    record.step = std::move(step);
+    lineCounter = forLine + 1;
+  } else {
+    lineCounter = nextLine + 1;
+  }
+  return false;
+}
+
+bool executeNext(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+  if (expectEnd(engine, tokens, start + 1)) return true;
+  if (engine.blocks.empty()) return reportError(engine, MessageId::NextWithoutFor, -1);
+  BlockRecord record = std::move(engine.blocks.back());
+  engine.blocks.pop_back();
+  SharedTokens forTokens;
+  if (tokenizeLine(engine, record.openLine, forTokens)) return true;
+  const Token& name = forTokens->at(1);
+  VariableRef variable = engine.variables.lookupUpper(name.key, Scope::Auto);
+  if (!variable) return reportError(engine, MessageId::UndeclaredVariable, -1);
+  variable.value->add(record.step);
+  if (forContinues(*variable.value, record.limit, record.step)) {
+    lineCounter = record.openLine + 1;
+    engine.blocks.push_back(std::move(record));
+  }
+  return false;
+}
+
+bool executeSelect(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+  const int selectLine = engine.currentLine;
+  if (expectEnd(engine, tokens, start + 1)) return true;
+  int depth = 0;
+  int target = 0;
+  int endSelectLine = 0;
+  bool sawCase = false;
+  SharedTokens scanned;
+  const int count = engine.lines.count();
+  for (int line = selectLine + 1; line <= count && endSelectLine == 0; ++line) {
+    engine.currentLine = line;
+    if (tokenizeLine(engine, line, scanned)) return true;
+    const TokenList& t = *scanned;
+    const int keyword = lineKeyword(t);
+    if (keyword == static_cast<int>(KeywordId::Select)) {
+      ++depth;
+    } else if (keyword == static_cast<int>(KeywordId::EndSelect)) {
+      if (depth == 0) {
+        endSelectLine = line;
+      } else {
+        --depth;
+      }
+    } else if (keyword == static_cast<int>(KeywordId::Case) && depth == 0 && target == 0) {
+      sawCase = true;
+      if (t.at(1).isKeyword(KeywordId::Else)) {
+        target = line + 1;
+        continue;
+      }
+      int p = 1;
+      bool match = false;
+      if (evaluateCondition(engine, t, p, match)) return true;
+      if (expectEnd(engine, t, p)) return true;
+      if (match) target = line + 1;
+    }
+  }
+  engine.currentLine = selectLine;
+  if (endSelectLine == 0 || !sawCase) return reportError(engine, MessageId::SelectWithoutEndSelect, -1);
+  pushBlock(engine, BlockKind::Select, selectLine, endSelectLine);
+  lineCounter = target ? target : endSelectLine;
+  return false;
+}
+
+bool executeLoopControl(Engine& engine, const TokenList& tokens, int start, int& lineCounter, bool exit) {
+  int pos = start + 1;
+  int32_t levels = 1;
+  if (!atEnd(tokens, pos)) {
+    Variant value;
+    if (evaluate(engine, tokens, pos, value)) return true;
+    levels = value.toInt32();
+  }
+  if (expectEnd(engine, tokens, pos)) return true;
+  if (levels <= 0) return false;
+  int counted = 0;
+  int target = lineCounter;
+  for (;;) {
+    if (engine.blocks.empty() || engine.blocks.back().kind == BlockKind::FunctionFrame) {
+      return reportError(engine, MessageId::LoopControlOutsideLoop, -1);
+    }
+    const BlockRecord& top = engine.blocks.back();
+    if (isLoop(top.kind)) {
+      ++counted;
+      if (exit) {
+        target = top.closeLine + 1;
+      } else {
+        target = top.closeLine;
+        if (counted == levels) break;  // the loop's own closing line runs its test
+      }
+    }
+    engine.blocks.pop_back();
+    if (exit && counted == levels) break;
+  }
+  lineCounter = target;
+  return false;
+}
+
+// ---- declarations and assignment ----
+
+// Reads "[size]" pairs at pos into sizes. Each size is at least 1.
+bool readDimensionSizes(Engine& engine, const TokenList& tokens, int& pos, std::vector<int32_t>& sizes) {
+  while (tokens.at(pos).is(TokenType::LeftBracket)) {
+    ++pos;
+    const int insideColumn = tokens.at(pos).column;
+    Variant value;
+    if (evaluate(engine, tokens, pos, value)) return true;
+    const int32_t size = value.toInt32();
+    if (size < 1 || !tokens.at(pos).is(TokenType::RightBracket)) {
+      return reportError(engine, MessageId::BadSubscriptFormat, insideColumn);
+    }
+    ++pos;
+    sizes.push_back(size);
+  }
+  return false;
+}
+
+bool dimensionArray(Engine& engine, Variant& target, const std::vector<int32_t>& sizes, int column, bool preserve) {
+  Variant old;
+  const bool keepOld = preserve && target.isArray() && target.dimensionSize(0) >= 1;
+  if (keepOld) old = std::move(target);
+  target.makeArray();
+  target.beginSubscripts();
+  for (int32_t size : sizes) {
+    if (!target.pushSubscript(size)) return reportError(engine, MessageId::TooManySubscripts, column);
+  }
+  if (!target.dimension()) return reportError(engine, MessageId::ArrayTooLarge, column);
+  if (keepOld) target.copyPreserving(old);
+  return false;
+}
+
+// After one declared item: "," continues (true in more), the end of the line ends.
+bool endOfItem(Engine& engine, const TokenList& tokens, int& pos, bool& more) {
+  if (tokens.at(pos).is(TokenType::Comma)) {
+    ++pos;
+    more = true;
+    return false;
+  }
+  more = false;
+  if (atEnd(tokens, pos)) return false;
+  return reportError(engine, MessageId::NoVariableGiven, tokens.at(pos).column);
+}
+
+bool executeConst(Engine& engine, const TokenList& tokens, int pos, Scope scope) {
+  for (bool more = true; more;) {
+    const Token& name = tokens.at(pos);
+    if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::NoVariableGiven, tokens.at(pos - 1).column);
+    if (engine.variables.lookupUpper(name.key, scope)) {
+      return reportError(engine, MessageId::ConstantFromExisting, name.column);
+    }
+    Variant* constant = engine.variables.declareUpper(name.key, Variant::fromString(""), true, scope);
+    ++pos;
+    if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::ExpectedEquals, tokens.at(pos).column);
+    ++pos;
+    Variant value;
+    if (evaluate(engine, tokens, pos, value)) return true;
+    constant->assign(value);
+    if (endOfItem(engine, tokens, pos, more)) return true;
+  }
+  return false;
+}
+
+bool executeDeclaration(Engine& engine, const TokenList& tokens, int start, Scope scope, bool redim) {
+  int pos = start + 1;
+  if (!redim && tokens.at(pos).isKeyword(KeywordId::Const)) return executeConst(engine, tokens, pos + 1, scope);
+  for (bool more = true; more;) {
+    const Token& name = tokens.at(pos);
+    if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::NoVariableGiven, tokens.at(pos - 1).column);
+    VariableRef variable = engine.variables.lookupUpper(name.key, scope);
+    if (redim) {
+      if (!variable) return reportError(engine, MessageId::UndeclaredVariable, name.column);
+      if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, name.column);
+      if (!variable.value->isArray()) return reportError(engine, MessageId::ReDimWithoutArray, name.column);
+    } else if (variable.isConstant) {
+      return reportError(engine, MessageId::AssignToConstant, name.column);
+    } else if (!variable) {
+      variable.value = engine.variables.declareUpper(name.key, Variant::fromString(""), false, scope);
+    }
+    ++pos;
+    if (tokens.at(pos).is(TokenType::LeftBracket)) {
+      std::vector<int32_t> sizes;
+      if (readDimensionSizes(engine, tokens, pos, sizes)) return true;
+      if (dimensionArray(engine, *variable.value, sizes, name.column, redim)) return true;
+    } else if (tokens.at(pos).is(TokenType::Equal)) {
+      ++pos;
+      Variant value;
+      if (evaluate(engine, tokens, pos, value)) return true;
+      variable.value->assign(value);
+    }
+    if (endOfItem(engine, tokens, pos, more)) return true;
+  }
+  return false;
+}
+
+// Subscripts of an assignment target, evaluated once; the element is looked up again
+// after the right-hand side ran, since a function called there may have reshaped the
+// array.
+bool readTargetSubscripts(Engine& engine, const TokenList& tokens, int& pos, std::vector<int32_t>& subscripts) {
+  while (tokens.at(pos).is(TokenType::LeftBracket)) {
+    ++pos;
+    const int insideColumn = tokens.at(pos).column;
+    Variant value;
+    if (evaluate(engine, tokens, pos, value)) return true;
+    const int32_t subscript = value.toInt32();
+    if (subscript < 0) return reportError(engine, MessageId::BadSubscriptFormat, insideColumn);
+    if (!tokens.at(pos).is(TokenType::RightBracket)) {
+      return reportError(engine, MessageId::BadSubscriptFormat, tokens.at(pos - 1).column);
+    }
+    ++pos;
+    subscripts.push_back(subscript);
+  }
+  return false;
+}
+
+Variant* elementOf(Variant& array, const std::vector<int32_t>& subscripts) {
+  if (!array.isArray() || subscripts.size() > static_cast<size_t>(MaxDimensions)) return nullptr;
+  array.beginSubscripts();
+  for (int32_t s : subscripts) array.pushSubscript(s);
+  return array.element();
+}
+
+bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
+  const Token& name = tokens.at(start);
+  int pos = start + 1;
+  VariableRef variable = engine.variables.lookupUpper(name.key, Scope::Auto);
+  if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, name.column);
+  if (!variable) {
+    if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
+    if (tokens.at(pos).is(TokenType::LeftBracket)) return reportError(engine, MessageId::DimBeforeAssign, name.column);
+    variable.value = engine.variables.declareUpper(name.key, Variant::fromString(""), false, Scope::Auto);
+  }
+  const bool subscripted = variable.value->isArray() && tokens.at(pos).is(TokenType::LeftBracket);
+  std::vector<int32_t> subscripts;
+  if (subscripted) {
+    if (readTargetSubscripts(engine, tokens, pos, subscripts)) return true;
+    if (!elementOf(*variable.value, subscripts)) return reportError(engine, MessageId::BadSubscripts, name.column);
+  }
+  if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::ExpectedEquals, tokens.at(pos).column);
+  ++pos;
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return true;
+  if (expectEnd(engine, tokens, pos)) return true;
+  if (!subscripted) {
+    *variable.value = std::move(value);
+    return false;
+  }
+  Variant* element = elementOf(*variable.value, subscripts);
+  if (!element) return reportError(engine, MessageId::BadSubscripts, name.column);
+  *element = std::move(value);
+  return false;
+}
+
+// ---- functions, Return, Exit ----
+
+bool executeFuncLine(Engine& engine, const TokenList& tokens, int& lineCounter) {
+  const UserFunction* function = engine.functions.find(tokens.at(1).text);
+  if (!function) return reportError(engine, MessageId::UnknownFunction, tokens.at(1).column);
+  lineCounter = function->lastLine + 1;
+  return false;
+}
+
+bool executeReturn(Engine& engine, const TokenList& tokens, int start) {
+  int pos = start + 1;
+  if (!atEnd(tokens, pos)) {
+    Variant value;
+    if (evaluate(engine, tokens, pos, value)) return true;
+    if (expectEnd(engine, tokens, pos)) return true;
+    engine.resultSlot = std::move(value);
+  }
+  engine.returnFlag = true;
+  return false;
+}
+
+bool executeExit(Engine& engine, const TokenList& tokens, int start) {
+  engine.host.exitMethod = ExitMethod::ExitStatement;
+  engine.runState = RunState::Stopped;
+  int pos = start + 1;
+  if (atEnd(tokens, pos)) return false;
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return true;
+  if (expectEnd(engine, tokens, pos)) return true;
+  engine.host.exitCode = value.toInt32();
+  return false;
+}
+
+bool executeKeyword(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+  switch (tokens.at(start).keyword()) {
+    case KeywordId::If: return executeIf(engine, tokens, start, lineCounter);
+    case KeywordId::Else:
+    case KeywordId::ElseIf:
+      if (engine.blocks.empty()) return reportError(engine, MessageId::ElseWithoutIf, -1);
+      lineCounter = engine.blocks.back().closeLine;
+      return false;
+    case KeywordId::EndIf:
+    case KeywordId::EndSelect:
+      if (expectEnd(engine, tokens, start + 1)) return true;
+      if (!engine.blocks.empty()) engine.blocks.pop_back();
+      return false;
+    case KeywordId::While: return executeWhile(engine, tokens, start, lineCounter);
+    case KeywordId::WEnd:
+      if (expectEnd(engine, tokens, start + 1)) return true;
+      if (engine.blocks.empty()) return reportError(engine, MessageId::WendWithoutWhile, -1);
+      lineCounter = engine.blocks.back().openLine;
+      engine.blocks.pop_back();
+      return false;
+    case KeywordId::Do: return executeDo(engine, tokens, start);
+    case KeywordId::Until: return executeUntil(engine, tokens, start, lineCounter);
+    case KeywordId::For: return executeFor(engine, tokens, start, lineCounter);
+    case KeywordId::Next: return executeNext(engine, tokens, start, lineCounter);
+    case KeywordId::Select: return executeSelect(engine, tokens, start, lineCounter);
+    case KeywordId::Case:
+      if (engine.blocks.empty()) return reportError(engine, MessageId::CaseWithoutSelect, -1);
+      lineCounter = engine.blocks.back().closeLine;
+      return false;
+    case KeywordId::ExitLoop: return executeLoopControl(engine, tokens, start, lineCounter, true);
+    case KeywordId::ContinueLoop: return executeLoopControl(engine, tokens, start, lineCounter, false);
+    case KeywordId::Dim: return executeDeclaration(engine, tokens, start, Scope::Auto, false);
+    case KeywordId::ReDim: return executeDeclaration(engine, tokens, start, Scope::Auto, true);
+    case KeywordId::Local: return executeDeclaration(engine, tokens, start, Scope::Local, false);
+    case KeywordId::Global: return executeDeclaration(engine, tokens, start, Scope::Global, false);
+    case KeywordId::Const: return executeConst(engine, tokens, start + 1, Scope::Auto);
+    case KeywordId::Func: return executeFuncLine(engine, tokens, lineCounter);
+    case KeywordId::EndFunc:
+      engine.returnFlag = true;
+      return false;
+    case KeywordId::Return: return executeReturn(engine, tokens, start);
+    case KeywordId::Exit: return executeExit(engine, tokens, start);
+    default:
+      return reportError(engine, MessageId::InvalidKeywordAtStart, -1);
+  }
+}
+
+}  // namespace
+
+bool executeStatement(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+  const Token& first = tokens.at(start);
+  switch (first.type) {
+    case TokenType::EndOfLine:
+      return false;
+    case TokenType::Keyword:
+      return executeKeyword(engine, tokens, start, lineCounter);
+    case TokenType::Variable:
+      return executeAssignment(engine, tokens, start);
+    case TokenType::Builtin:
+    case TokenType::UserFunctionName: {
+      const TokenRange range(tokens);
+      int pos = start;
+      Variant discarded;
+      const bool failed = first.is(TokenType::Builtin) ? callBuiltinAt(engine, range, pos, discarded)
+                                                       : callFunctionAt(engine, range, pos, discarded);
+      if (failed) return true;
+      // A script stopped inside the call has reported already (or exited).
+      if (engine.runState == RunState::Stopped) return false;
+      return expectEnd(engine, tokens, pos);
+    }
+    default:
+      return reportError(engine, MessageId::CannotParseLine, first.column);
+  }
+}
+
+}  // namespace zarnik

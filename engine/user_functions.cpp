@@ -1,0 +1,347 @@
+// User functions: the declaration pass and the function-name check of preparation,
+// the call with its parameter binding, the nested run of a body, and the event call.
+// Parameters are read again from the Func line's tokens at every call (the token
+// cache keeps that cheap); only a function's lines and argument counts are stored.
+#include "engine/user_functions.h"
+
+#include <algorithm>
+
+#include "core/expression_evaluator.h"
+#include "core/token_cache.h"
+#include "core/variable_store.h"
+#include "engine/block_structure.h"
+#include "engine/engine.h"
+#include "engine/error_reporter.h"
+#include "engine/macros.h"
+#include "engine/run_loop.h"
+
+namespace zarnik {
+namespace {
+
+constexpr int IndexThreshold = 6;  // from this many functions on, lookups use a sorted index
+constexpr int FirstParameter = 3;  // Func, name, "("
+
+bool isLiteral(const Token& token) {
+  return token.is(TokenType::String) || token.is(TokenType::Int32) || token.is(TokenType::Int64) ||
+         token.is(TokenType::Double) || token.is(TokenType::Macro);
+}
+
+// Reads the parameter list of a Func line; fills the counts. True after a report.
+bool readParameterList(Engine& engine, const TokenList& tokens, UserFunction& function) {
+  int pos = FirstParameter;
+  bool seenDefault = false;
+  function.paramCount = 0;
+  function.minArgs = -1;
+  for (;;) {
+    const Token& token = tokens.at(pos);
+    if (token.is(TokenType::RightParen)) {
+      if (!tokens.at(pos + 1).is(TokenType::EndOfLine)) return reportError(engine, MessageId::IllegalTextAtEnd, -1);
+      break;
+    }
+    if (token.isKeyword(KeywordId::ByRef)) {
+      if (seenDefault || !tokens.at(pos + 1).is(TokenType::Variable)) {
+        return reportError(engine, MessageId::BadFuncStatement, -1);
+      }
+      ++pos;
+    } else if (!token.is(TokenType::Variable)) {
+      return reportError(engine, MessageId::BadFuncStatement, token.column);
+    }
+    ++pos;  // the variable
+    if (tokens.at(pos).is(TokenType::Equal)) {
+      ++pos;
+      if (tokens.at(pos).is(TokenType::Plus) || tokens.at(pos).is(TokenType::Minus)) ++pos;
+      if (!isLiteral(tokens.at(pos))) return reportError(engine, MessageId::BadFuncStatement, -1);
+      ++pos;
+      if (!seenDefault) function.minArgs = function.paramCount;
+      seenDefault = true;
+    } else if (seenDefault) {
+      return reportError(engine, MessageId::BadFuncStatement, -1);
+    }
+    ++function.paramCount;
+    if (tokens.at(pos).is(TokenType::Comma)) {
+      ++pos;
+      if (!tokens.at(pos).is(TokenType::Variable) && !tokens.at(pos).isKeyword(KeywordId::ByRef)) {
+        return reportError(engine, MessageId::BadFuncStatement, -1);
+      }
+    } else if (!tokens.at(pos).is(TokenType::RightParen)) {
+      return reportError(engine, MessageId::BadFuncStatement, -1);
+    }
+  }
+  if (function.minArgs < 0) function.minArgs = function.paramCount;
+  return false;
+}
+
+bool declareFunctions(Engine& engine) {
+  SharedTokens tokens;
+  const int count = engine.lines.count();
+  for (int line = 1; line <= count; ++line) {
+    engine.currentLine = line;
+    if (tokenizeLine(engine, line, tokens)) return true;
+    if (!tokens->at(0).isKeyword(KeywordId::Func)) continue;
+    const Token& name = tokens->at(1);
+    if (!name.is(TokenType::UserFunctionName)) return reportError(engine, MessageId::BadFuncStatement, -1);
+    if (engine.functions.find(name.text)) return reportError(engine, MessageId::DuplicateFunction, -1);
+    if (!tokens->at(2).is(TokenType::LeftParen)) return reportError(engine, MessageId::BadFuncStatement, -1);
+    UserFunction function;
+    function.name = name.text;
+    function.firstLine = line;
+    if (readParameterList(engine, *tokens, function)) return true;
+    SharedTokens body;
+    for (int scan = line + 1; scan <= count && function.lastLine == 0; ++scan) {
+      engine.currentLine = scan;
+      if (tokenizeLine(engine, scan, body)) return true;
+      if (body->at(0).isKeyword(KeywordId::Func)) return reportError(engine, MessageId::FuncWithoutEndFunc, -1);
+      if (body->at(0).isKeyword(KeywordId::EndFunc)) function.lastLine = scan;
+    }
+    if (function.lastLine == 0) return reportError(engine, MessageId::FuncWithoutEndFunc, -1);
+    line = function.lastLine;
+    engine.functions.add(std::move(function));
+  }
+  engine.functions.finish();
+  return false;
+}
+
+bool checkFunctionNames(Engine& engine) {
+  SharedTokens tokens;
+  const int count = engine.lines.count();
+  for (int line = 1; line <= count; ++line) {
+    engine.currentLine = line;
+    if (tokenizeLine(engine, line, tokens)) return true;
+    for (int i = 0; i < tokens->count(); ++i) {
+      const Token& token = tokens->at(i);
+      if (token.is(TokenType::UserFunctionName) && !engine.functions.find(token.text)) {
+        return reportError(engine, MessageId::UnknownFunction, token.column);
+      }
+    }
+  }
+  return false;
+}
+
+// One parameter of a Func line, as read at call time.
+struct Parameter {
+  bool byRef = false;
+  const Token* name = nullptr;
+  const Token* sign = nullptr;     // "+" or "-" before the default, if any
+  const Token* literal = nullptr;  // the default, if any
+};
+
+std::vector<Parameter> readParameters(const TokenList& tokens) {
+  std::vector<Parameter> parameters;
+  int pos = FirstParameter;
+  while (!tokens.at(pos).is(TokenType::RightParen) && !tokens.at(pos).is(TokenType::EndOfLine)) {
+    Parameter parameter;
+    if (tokens.at(pos).isKeyword(KeywordId::ByRef)) {
+      parameter.byRef = true;
+      ++pos;
+    }
+    parameter.name = &tokens.at(pos++);
+    if (tokens.at(pos).is(TokenType::Equal)) {
+      ++pos;
+      if (tokens.at(pos).is(TokenType::Plus) || tokens.at(pos).is(TokenType::Minus)) parameter.sign = &tokens.at(pos++);
+      parameter.literal = &tokens.at(pos++);
+    }
+    parameters.push_back(parameter);
+    if (tokens.at(pos).is(TokenType::Comma)) ++pos;
+  }
+  return parameters;
+}
+
+bool defaultValue(Engine& engine, const Parameter& parameter, Variant& out) {
+  const Token& literal = *parameter.literal;
+  switch (literal.type) {
+    case TokenType::String: out.setString(std::string_view(literal.text)); break;
+    case TokenType::Int32: out.setInt32(literal.int32); break;
+    case TokenType::Int64: out.setInt64(literal.int64); break;
+    case TokenType::Double: out.setDouble(literal.real); break;
+    default:
+      if (!macroValue(engine, literal.key, out)) return reportError(engine, MessageId::UnknownMacro, literal.column);
+      break;
+  }
+  if (parameter.sign && parameter.sign->is(TokenType::Minus)) out.multiply(Variant::fromInt32(-1));
+  return false;
+}
+
+// An argument as bound before the local table opens: a value, or the caller's
+// variable or element for a ByRef parameter.
+struct Argument {
+  Variant value;
+  Variant* reference = nullptr;
+};
+
+}  // namespace
+
+bool UserFunctionList::add(UserFunction function) {
+  if (indexed_) return false;
+  functions_.push_back(std::move(function));
+  return true;
+}
+
+void UserFunctionList::finish() {
+  if (functions_.size() < static_cast<size_t>(IndexThreshold)) return;
+  index_.resize(functions_.size());
+  for (size_t i = 0; i < functions_.size(); ++i) index_[i] = static_cast<int>(i);
+  std::sort(index_.begin(), index_.end(), [this](int a, int b) {
+    return functions_[static_cast<size_t>(a)].name < functions_[static_cast<size_t>(b)].name;
+  });
+  indexed_ = true;
+}
+
+const UserFunction* UserFunctionList::find(std::string_view name) const {
+  const std::string upper = upperAscii(name);
+  if (!indexed_) {
+    for (const UserFunction& function : functions_) {
+      if (function.name == upper) return &function;
+    }
+    return nullptr;
+  }
+  auto it = std::lower_bound(index_.begin(), index_.end(), upper, [this](int i, const std::string& key) {
+    return functions_[static_cast<size_t>(i)].name < key;
+  });
+  if (it == index_.end() || functions_[static_cast<size_t>(*it)].name != upper) return nullptr;
+  return &functions_[static_cast<size_t>(*it)];
+}
+
+void UserFunctionList::clear() {
+  functions_.clear();
+  index_.clear();
+  indexed_ = false;
+}
+
+bool prepareScript(Engine& engine) {
+  if (checkBlockStructure(engine)) return false;
+  if (declareFunctions(engine)) return false;
+  if (checkFunctionNames(engine)) return false;
+  return true;
+}
+
+void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool restoreErrors) {
+  const int32_t savedNumParams = engine.numParams;
+  const int savedLine = engine.currentLine;
+  const int32_t savedError = engine.error;
+  const int32_t savedExtended = engine.extended;
+  const size_t savedDepth = engine.blocks.size();
+
+  if (newLocalTable) engine.variables.pushFrame();
+  runLoop(engine, firstLine);
+  if (newLocalTable) engine.variables.popFrame();
+  if (engine.blocks.size() > savedDepth) engine.blocks.resize(savedDepth);
+
+  engine.numParams = savedNumParams;
+  engine.currentLine = savedLine;
+  if (restoreErrors) {
+    engine.error = savedError;
+    engine.extended = savedExtended;
+  }
+}
+
+bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result) {
+  const Token& name = tokens.at(pos);
+  const UserFunction* function = engine.functions.find(name.text);
+  if (!function) return reportError(engine, MessageId::UnknownFunction, name.column);
+  if (!tokens.at(pos + 1).is(TokenType::LeftParen)) {
+    return reportError(engine, MessageId::ErrorParsingFunctionCall, name.column);
+  }
+  const int close = findClosingParen(tokens, pos + 1);
+  if (close < 0) return reportError(engine, MessageId::ErrorParsingFunctionCall, name.column);
+
+  SharedTokens funcLine;
+  if (tokenizeLine(engine, function->firstLine, funcLine)) return true;
+  const std::vector<Parameter> parameters = readParameters(*funcLine);
+
+  const TokenRange args(tokens.list(), close);
+  std::vector<Argument> bound;
+  bound.reserve(parameters.size());
+  int p = pos + 2;
+  while (p < close && bound.size() < parameters.size()) {
+    const Parameter& parameter = parameters[bound.size()];
+    Argument& argument = bound.emplace_back();
+    if (parameter.byRef) {
+      const Token& variableToken = args.at(p);
+      if (!variableToken.is(TokenType::Variable)) {
+        return reportError(engine, MessageId::ExpectedVariableInCall, variableToken.column);
+      }
+      VariableRef variable = engine.variables.lookupUpper(variableToken.key, Scope::Auto);
+      if (!variable) return reportError(engine, MessageId::UndeclaredVariable, variableToken.column);
+      if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, variableToken.column);
+      ++p;
+      argument.reference = variable.value;
+      if (variable.value->isArray() && args.at(p).is(TokenType::LeftBracket)) {
+        argument.reference = readSubscripts(engine, args, p, *variable.value);
+        if (!argument.reference) return true;
+      }
+      if (!args.at(p).is(TokenType::Comma) && !args.at(p).is(TokenType::EndOfLine)) {
+        return reportError(engine, MessageId::ExpectedVariableInCall, args.at(p).column);
+      }
+    } else if (evaluate(engine, args, p, argument.value)) {
+      return true;
+    }
+    if (args.at(p).is(TokenType::Comma)) ++p;
+  }
+  if (p < close) return reportError(engine, MessageId::WrongParameterCount, args.at(p).column);
+  const int given = static_cast<int>(bound.size());
+  if (given < function->minArgs) return reportError(engine, MessageId::WrongParameterCount, name.column);
+
+  engine.variables.pushFrame();
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const Parameter& parameter = parameters[i];
+    if (parameter.byRef) {
+      if (i >= bound.size()) {
+        engine.variables.popFrame();
+        return reportError(engine, MessageId::UndeclaredVariable, -1);
+      }
+      engine.variables.bindReference(parameter.name->key, bound[i].reference);
+    } else if (i < bound.size()) {
+      engine.variables.declareUpper(parameter.name->key, bound[i].value, false, Scope::Local);
+    } else {
+      Variant value;
+      if (defaultValue(engine, parameter, value)) {
+        engine.variables.popFrame();
+        return true;
+      }
+      engine.variables.declareUpper(parameter.name->key, value, false, Scope::Local);
+    }
+  }
+  BlockRecord& frame = engine.blocks.emplace_back();
+  frame.kind = BlockKind::FunctionFrame;
+  frame.openLine = function->firstLine;
+  frame.closeLine = function->lastLine;
+  const size_t frameDepth = engine.blocks.size();
+
+  engine.numParams = given;
+  engine.resultSlot.setInt32(0);
+  engine.error = 0;
+  engine.extended = 0;
+  callUserFunction(engine, function->firstLine + 1, false, false);
+
+  // The slot keeps the value: a caller whose body returns nothing yields it.
+  result.assign(engine.resultSlot);
+  if (engine.blocks.size() >= frameDepth) engine.blocks.resize(frameDepth - 1);
+  engine.variables.popFrame();
+  pos = close + 1;
+  return false;
+}
+
+bool callEventFunction(Engine& engine, std::string_view name) {
+  const UserFunction* function = engine.functions.find(name);
+  if (!function) return false;
+  const RunState kept = engine.runState;
+  engine.runState = RunState::Running;
+  callUserFunction(engine, function->firstLine + 1, true, true);
+  if (engine.runState != RunState::Stopped) engine.runState = kept;
+  return true;
+}
+
+int builtinCall(Engine& engine, VariantList& args, Variant& result) {
+  const UserFunction* function = engine.functions.find(args[0].toText());
+  if (!function) {
+    engine.error = 1;
+    result.setInt32(1);
+    return 0;
+  }
+  engine.resultSlot.setInt32(1);
+  callUserFunction(engine, function->firstLine + 1, true, false);
+  result.assign(engine.resultSlot);
+  return 0;
+}
+
+}  // namespace zarnik

@@ -1,0 +1,62 @@
+// User functions: the functions a script defines between Func and EndFunc. They are
+// declared before the script runs and called through a nested RunLoop, which is also
+// how start, exit and event functions run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarnik {
+
+struct Engine;
+class Variant;
+class TokenRange;
+class VariantList;
+
+struct UserFunction {
+  std::string name;   // upper case
+  int firstLine = 0;  // the Func line
+  int lastLine = 0;   // the EndFunc line
+  int paramCount = 0;
+  int minArgs = 0;    // position of the first parameter with a default
+};
+
+class UserFunctionList {
+ public:
+  // False once the index is built (the list is then fixed).
+  bool add(UserFunction function);
+  // Sorts the index when there are enough functions for a binary search to pay.
+  void finish();
+  const UserFunction* find(std::string_view name) const;
+  int count() const { return static_cast<int>(functions_.size()); }
+  void clear();
+
+ private:
+  std::vector<UserFunction> functions_;
+  std::vector<int> index_;  // sorted by name; built by finish with 6 or more functions
+  bool indexed_ = false;
+};
+
+// Block pre-scan, declaration pass and function-name check. Returns false after
+// reporting the first error.
+bool prepareScript(Engine& engine);
+
+// Calls the function named by the UserFunctionName token at pos (advancing pos past
+// its closing parenthesis) and leaves its value in result. Returns true after a
+// reported error.
+bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result);
+
+// Runs script lines from firstLine in a nested RunLoop, saving and restoring the
+// engine state a call must not disturb.
+void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool restoreErrors);
+
+// How hot keys, the adlib timer and GUI events run a function: no arguments, value
+// ignored, @error and @extended put back afterwards. False when no such function.
+bool callEventFunction(Engine& engine, std::string_view name);
+
+// The Call built-in.
+int builtinCall(Engine& engine, VariantList& args, Variant& result);
+
+}  // namespace zarnik
