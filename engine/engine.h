@@ -19,6 +19,7 @@
 #include "engine/host_state.h"
 #include "engine/options.h"
 #include "engine/user_functions.h"
+#include "text/pattern_cache.h"
 
 namespace zarnik {
 
@@ -64,6 +65,9 @@ struct Engine {
 
   // Options (Opt): the values the script set, read by the subsystems they tune.
   Options options;
+
+  // Regular expressions: the compiled patterns of StringRegExp.
+  PatternCache patterns;
 };
 
 }  // namespace zarnik

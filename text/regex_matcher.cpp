@@ -1,0 +1,679 @@
+// The matcher: the run-time's element-by-element repetition rules, evaluated as a set
+// of remembered states instead of by nested calls.
+//
+// States (a Node) and what they mean, for an element e, a position q and a context c
+// (the repetition counters of the bounded groups around e; see Contexts):
+//   Match(e, q)      the list from e matched from q: where the list ended, or failure.
+//   Repeat(g, n, q)  group g, n occurrences done, testing the next one at q: where its
+//                    repetition ended and the last (lazy: first) position from which
+//                    the rest of the pattern could go on, or failure.
+//   Continue(g, q)   the probe past the last element of g's list: another occurrence
+//                    of g, or else the element after g, from q.
+//   LastProbe(e, q)  for a character element: the highest position at most q, inside
+//                    the run of matching characters ending at q, from which the rest
+//                    could go on. FirstProbe is the lowest such position from q up.
+//   RunEnd(e, q)     where the run of characters matching e that starts at q ends.
+// Probing the rest from a position depends on nothing but these, so every state is
+// computed once. A character element answers "last position within [lo, hi] where the
+// rest could go on" from LastProbe/FirstProbe in constant time, so scanning a long run
+// from every start position does not cost the square of its length.
+//
+// Evaluation is demand-driven: the state on top of the work stack is computed from the
+// states it depends on; a dependency not yet known is pushed and the state is computed
+// again once it is. Each state has at most three dependencies, so recomputing is cheap,
+// and chains as long as the text live on the heap-allocated stack, not the native one.
+#include "text/regex_matcher.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <memory>
+#include <unordered_map>
+
+#include "text/ansi_case.h"
+
+namespace zarnik {
+
+bool elementMatchesCharacter(const PatternElement& element, unsigned char c) {
+  const char ch = static_cast<char>(c);
+  switch (element.kind) {
+    case ElementKind::CharacterSet:
+      if (element.setIsEmpty()) return false;
+      return element.hasMember(c) != element.negated;
+    case ElementKind::Any: return true;
+    case ElementKind::Newline: return c == '\n' || c == '\r';
+    case ElementKind::Tab: return c == '\t';
+    case ElementKind::Space: return ansi::isSpace(ch);
+    case ElementKind::Digit: return ansi::isDigit(ch);
+    case ElementKind::HexDigit: return ansi::isHexDigit(ch);
+    case ElementKind::Upper: return ansi::isUpper(ch);
+    case ElementKind::Lower: return ansi::isLower(ch);
+    case ElementKind::Alpha: return ansi::isAlpha(ch);
+    case ElementKind::AlphaNumeric: return ansi::isAlphaNumeric(ch);
+    case ElementKind::Word: return ansi::isAlpha(ch) || c == '_';
+    case ElementKind::Punctuation:
+      return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+             (c >= 123 && c <= 126);
+    case ElementKind::Position:
+    case ElementKind::Group: return false;
+  }
+  return false;
+}
+
+namespace {
+
+enum class NodeType : uint8_t { Match, Repeat, Continue, LastProbe, FirstProbe, RunEnd };
+
+struct Node {
+  NodeType type;
+  int32_t element;
+  int32_t count;    // Repeat: occurrences done (normalised, see countKey)
+  int32_t context;
+  int32_t position;
+};
+
+// Remembered values. 0 and 1 mark unknown and in-progress states; everything else
+// encodes a result: a failure, a position, or for Repeat two positions.
+constexpr int64_t Unknown = 0;
+constexpr int64_t InProgress = 1;
+constexpr int64_t Failed = 2;
+constexpr int64_t True = 3;  // Continue succeeded
+constexpr int32_t None = -1;
+
+int64_t encodePosition(int32_t position) { return int64_t{3} + position; }  // None -> Failed
+int32_t decodePosition(int64_t value) { return static_cast<int32_t>(value - 3); }
+int64_t encodeRepeat(int32_t final, int32_t best) {
+  return int64_t{3} + final + (static_cast<int64_t>(best + 1) << 32);
+}
+int32_t repeatFinal(int64_t value) { return static_cast<int32_t>((value - 3) & 0xffffffff); }
+int32_t repeatBest(int64_t value) { return static_cast<int32_t>((value - 3) >> 32) - 1; }
+
+// A table of remembered states: one node type, element, count and context, indexed
+// by position.
+struct TableKey {
+  uint64_t typeAndElement;
+  uint64_t countAndContext;
+  bool operator==(const TableKey&) const = default;
+};
+
+struct TableKeyHash {
+  size_t operator()(const TableKey& key) const {
+    const uint64_t mixed = (key.typeAndElement * 0x9E3779B97F4A7C15ull) ^ key.countAndContext;
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
+};
+
+// Occurrence counts only matter up to the point where they stop changing the outcome:
+// for a group without an upper bound, once the minimum is reached.
+int32_t countKey(const PatternElement& group, int32_t count) {
+  return group.unbounded() ? std::min(count, group.minimum) : count;
+}
+
+// The counter a bounded group's list sees: its occurrences so far, up to the maximum
+// (beyond it the answer to "may it repeat again" does not change). Unbounded groups
+// may always repeat, so their lists all share one context.
+int32_t counterValue(const PatternElement& group, int32_t count) {
+  return group.unbounded() ? 0 : std::min(count, group.maximum);
+}
+
+class Matcher {
+ public:
+  Matcher(const CompiledPattern& pattern, std::string_view text, const MatchLimits& limits)
+      : elements_(pattern.elements),
+        text_(text),
+        length_(static_cast<int32_t>(text.size())),
+        limits_(limits) {
+    contexts_.push_back({None, 0});
+    findRequiredFirst();
+  }
+
+  RegexMatch run(bool anchored);
+
+ private:
+  // Contexts: the counters of the bounded groups enclosing an element, interned as a
+  // tree (parent context, this group's counter) so that a context is one number.
+  struct Context {
+    int32_t parent;
+    int32_t value;
+  };
+
+  enum class Status { Ready, Need, Fail };
+
+  int32_t childContext(int32_t parent, int32_t value);
+  int64_t lookup(const Node& node);
+  bool store(const Node& node, int64_t value);
+  int64_t evaluate(const Node& root);
+  bool compute(const Node& node, int64_t& result, Node& need);
+  bool depend(const Node& dependency, int64_t& value, Node& need);
+  Status probe(int32_t element, int32_t position, int32_t context, bool& ok, Node& need);
+  Status characterEnd(int32_t element, int32_t start, int32_t context, int32_t& end, Node& need);
+  int32_t computeRunEnd(int32_t element, int32_t start);
+  bool probeNow(int32_t element, int32_t position, int32_t context);
+  int32_t characterEndNow(int32_t element, int32_t start, int32_t context);
+  void collectCaptures(int32_t start, std::vector<RegexCapture>& captures);
+  bool trailingEmptyOccurrence(int32_t group, int32_t position, int32_t count, int32_t context);
+  void findRequiredFirst();
+  void dropStatesBefore(int32_t position);
+
+  bool charAt(int32_t element, int32_t position) const {
+    return position < length_ &&
+           elementMatchesCharacter(elements_[static_cast<size_t>(element)],
+                                   static_cast<unsigned char>(text_[static_cast<size_t>(position)]));
+  }
+  const PatternElement& el(int32_t index) const { return elements_[static_cast<size_t>(index)]; }
+
+  static constexpr int PageBits = 6;
+  static constexpr int32_t PageSize = 1 << PageBits;
+  using Page = std::array<int64_t, PageSize>;
+
+  const std::vector<PatternElement>& elements_;
+  std::string_view text_;
+  int32_t length_;
+  MatchLimits limits_;
+  int32_t requiredFirst_ = None;  // a character element that must match at a start
+
+  std::vector<Context> contexts_;
+  std::unordered_map<uint64_t, int32_t> contextIds_;
+  // Remembered states, in pages of consecutive positions of one table (a node type,
+  // element, count and context); tables and pages are found by hashing.
+  std::unordered_map<TableKey, uint32_t, TableKeyHash> tableIds_;
+  std::unordered_map<uint64_t, std::unique_ptr<Page>> pages_;
+  uint64_t lastPageKey_ = UINT64_MAX;
+  Page* lastPage_ = nullptr;
+  size_t pageLimit_;
+  std::vector<Node> stack_;
+  uint64_t steps_ = 0;
+  bool abandoned_ = false;
+};
+
+int32_t Matcher::childContext(int32_t parent, int32_t value) {
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(parent)) << 32) |
+                       static_cast<uint32_t>(value);
+  auto [it, inserted] = contextIds_.try_emplace(key, static_cast<int32_t>(contexts_.size()));
+  if (inserted) contexts_.push_back({parent, value});
+  return it->second;
+}
+
+TableKey tableKey(const Node& node) {
+  return {static_cast<uint64_t>(node.type) << 32 | static_cast<uint32_t>(node.element),
+          static_cast<uint64_t>(static_cast<uint32_t>(node.count)) << 32 |
+              static_cast<uint32_t>(node.context)};
+}
+
+int64_t Matcher::lookup(const Node& node) {
+  const auto table = tableIds_.find(tableKey(node));
+  if (table == tableIds_.end()) return Unknown;
+  const uint64_t pageKey = (static_cast<uint64_t>(table->second) << 32) |
+                           static_cast<uint32_t>(node.position >> PageBits);
+  if (pageKey != lastPageKey_) {
+    const auto page = pages_.find(pageKey);
+    if (page == pages_.end()) return Unknown;
+    lastPageKey_ = pageKey;
+    lastPage_ = page->second.get();
+  }
+  return (*lastPage_)[static_cast<size_t>(node.position & (PageSize - 1))];
+}
+
+bool Matcher::store(const Node& node, int64_t value) {
+  const auto [table, added] =
+      tableIds_.try_emplace(tableKey(node), static_cast<uint32_t>(tableIds_.size()));
+  const uint64_t pageKey = (static_cast<uint64_t>(table->second) << 32) |
+                           static_cast<uint32_t>(node.position >> PageBits);
+  if (pageKey != lastPageKey_) {
+    auto& page = pages_[pageKey];
+    if (!page) {
+      if (pages_.size() > pageLimit_) {
+        abandoned_ = true;
+        return false;
+      }
+      page = std::make_unique<Page>();
+      page->fill(Unknown);
+    }
+    lastPageKey_ = pageKey;
+    lastPage_ = page.get();
+  }
+  (*lastPage_)[static_cast<size_t>(node.position & (PageSize - 1))] = value;
+  return true;
+}
+
+// Between start positions: states before the next start can never be asked for again.
+void Matcher::dropStatesBefore(int32_t position) {
+  if (pages_.size() < pageLimit_ / 4) return;
+  const auto firstLivePage = static_cast<uint32_t>(position >> PageBits);
+  for (auto it = pages_.begin(); it != pages_.end();) {
+    if (static_cast<uint32_t>(it->first & 0xffffffff) < firstLivePage) {
+      it = pages_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  lastPageKey_ = UINT64_MAX;
+  lastPage_ = nullptr;
+}
+
+int64_t Matcher::evaluate(const Node& root) {
+  int64_t known = lookup(root);
+  if (known >= Failed) return known;
+  if (abandoned_ || !store(root, InProgress)) return Failed;
+  stack_.clear();
+  stack_.push_back(root);
+  while (!stack_.empty()) {
+    if (++steps_ > limits_.maxSteps) {
+      abandoned_ = true;
+      return Failed;
+    }
+    const Node top = stack_.back();
+    int64_t result = Unknown;
+    Node need{};
+    if (compute(top, result, need)) {
+      if (!store(top, result)) return Failed;
+      stack_.pop_back();
+    } else {
+      if (!store(need, InProgress)) return Failed;
+      stack_.push_back(need);
+    }
+  }
+  return lookup(root);
+}
+
+// Reads a dependency; false (with `need` set) when it is not known yet. A state that is
+// still in progress would be a cycle; the rules never produce one (positions grow
+// around every loop), and reading it as a failure keeps the evaluation finite anyway.
+bool Matcher::depend(const Node& dependency, int64_t& value, Node& need) {
+  value = lookup(dependency);
+  if (value == Unknown) {
+    need = dependency;
+    return false;
+  }
+  if (value == InProgress) value = Failed;
+  return true;
+}
+
+// Whether the rest of the pattern could go on after `element` from `position`: the next
+// element of the list, or past the end of a group's list that group's continuation.
+Matcher::Status Matcher::probe(int32_t element, int32_t position, int32_t context, bool& ok,
+                               Node& need) {
+  const PatternElement& e = el(element);
+  int64_t value;
+  if (e.next != NoElement) {
+    if (!depend({NodeType::Match, e.next, 0, context, position}, value, need)) return Status::Need;
+    ok = value != Failed;
+  } else if (e.enclosingGroup != NoElement) {
+    if (!depend({NodeType::Continue, e.enclosingGroup, 0, context, position}, value, need)) {
+      return Status::Need;
+    }
+    ok = value == True;
+  } else {
+    ok = true;
+  }
+  return Status::Ready;
+}
+
+// Where a character element leaves off when it starts at `start`: it repeats over the
+// run of matching characters (up to its maximum) and then goes back to the last
+// position, at or after its minimum, from which the rest could go on; a lazy element
+// stops at the first such position.
+Matcher::Status Matcher::characterEnd(int32_t element, int32_t start, int32_t context, int32_t& end,
+                                      Node& need) {
+  const PatternElement& e = el(element);
+  int64_t value;
+  if (!depend({NodeType::RunEnd, element, 0, 0, start}, value, need)) return Status::Need;
+  const int32_t available = decodePosition(value) - start;
+  const int32_t count = e.unbounded() ? available : std::min(available, e.maximum);
+  if (count < e.minimum) return Status::Fail;
+  const int32_t high = start + count;
+  const int32_t low = start + std::max(e.minimum, 1);
+  const int32_t highestProbe = high;
+  end = high;
+  if (low > highestProbe) return Status::Ready;
+  if (e.lazy) {
+    if (!depend({NodeType::FirstProbe, element, 0, context, low}, value, need)) return Status::Need;
+    const int32_t first = decodePosition(value);
+    if (value != Failed && first <= highestProbe) end = first;
+  } else {
+    if (!depend({NodeType::LastProbe, element, 0, context, highestProbe}, value, need)) {
+      return Status::Need;
+    }
+    const int32_t last = decodePosition(value);
+    if (value != Failed && last >= low) end = last;
+  }
+  return Status::Ready;
+}
+
+// Runs are scanned directly rather than through the stack: one pass fills the run end
+// of every position it crosses, so each character is looked at once per element.
+int32_t Matcher::computeRunEnd(int32_t element, int32_t start) {
+  int32_t end = start;
+  int64_t known = Unknown;
+  while (charAt(element, end)) {
+    ++end;
+    known = lookup({NodeType::RunEnd, element, 0, 0, end});
+    if (known >= Failed) {
+      end = decodePosition(known);
+      break;
+    }
+  }
+  for (int32_t q = start + 1; q < end && q <= length_; ++q) {
+    if (lookup({NodeType::RunEnd, element, 0, 0, q}) >= Failed) break;
+    if (!store({NodeType::RunEnd, element, 0, 0, q}, encodePosition(end))) break;
+  }
+  return end;
+}
+
+bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
+  const PatternElement& e = el(node.element);
+  const int32_t q = node.position;
+  int64_t value;
+  bool ok = false;
+  switch (node.type) {
+    case NodeType::Match: {
+      if (e.startAnchor && q != 0) {
+        result = Failed;
+        return true;
+      }
+      int32_t end = q;
+      if (e.kind == ElementKind::Group) {
+        if (!depend({NodeType::Repeat, node.element, countKey(e, 0), node.context, q}, value, need)) {
+          return false;
+        }
+        if (value == Failed) {
+          result = Failed;
+          return true;
+        }
+        const int32_t final = repeatFinal(value);
+        const int32_t best = repeatBest(value);
+        end = (best != None && best < final) ? best : final;
+      } else if (e.kind != ElementKind::Position) {
+        const Status status = characterEnd(node.element, q, node.context, end, need);
+        if (status == Status::Need) return false;
+        if (status == Status::Fail) {
+          result = Failed;
+          return true;
+        }
+      }
+      if (e.endAnchor && end < length_) {
+        result = Failed;
+        return true;
+      }
+      if (e.next == NoElement) {
+        result = encodePosition(end);
+        return true;
+      }
+      if (!depend({NodeType::Match, e.next, 0, node.context, end}, value, need)) return false;
+      result = value;
+      return true;
+    }
+
+    case NodeType::Repeat: {
+      const int32_t done = node.count;
+      const int32_t inner = childContext(node.context, counterValue(e, done));
+      if (!depend({NodeType::Match, e.groupList, 0, inner, q}, value, need)) return false;
+      if (value == Failed) {
+        result = done < e.minimum ? Failed : encodeRepeat(q, None);
+        return true;
+      }
+      const int32_t landed = decodePosition(value);
+      if (landed == q) {  // an occurrence that consumed nothing ends the repetition
+        result = encodeRepeat(q, None);
+        return true;
+      }
+      const int32_t count = done + 1;
+      bool canGoOn = false;
+      if (count >= e.minimum) {
+        if (probe(node.element, landed, node.context, canGoOn, need) == Status::Need) return false;
+        if (canGoOn && e.lazy) {
+          result = encodeRepeat(landed, landed);
+          return true;
+        }
+      }
+      if (!e.unbounded() && count >= e.maximum) {
+        result = encodeRepeat(landed, canGoOn ? landed : None);
+        return true;
+      }
+      if (!depend({NodeType::Repeat, node.element, countKey(e, count), node.context, landed}, value,
+                  need)) {
+        return false;
+      }
+      if (value == Failed) {
+        result = Failed;
+        return true;
+      }
+      int32_t best = repeatBest(value);
+      if (best == None && canGoOn) best = landed;
+      result = encodeRepeat(repeatFinal(value), best);
+      return true;
+    }
+
+    case NodeType::Continue: {
+      // The context is that of the group's list: its parent holds the groups outside,
+      // its value the occurrences of this group before the current one.
+      const Context here = contexts_[static_cast<size_t>(node.context)];
+      const int32_t occurrences = here.value + 1;
+      if (e.unbounded() || e.maximum > occurrences) {
+        const int32_t again = childContext(here.parent, counterValue(e, occurrences));
+        if (!depend({NodeType::Match, e.groupList, 0, again, q}, value, need)) return false;
+        if (value != Failed) {
+          result = True;
+          return true;
+        }
+      }
+      if (e.next == NoElement) {
+        result = True;
+        return true;
+      }
+      if (!depend({NodeType::Match, e.next, 0, here.parent, q}, value, need)) return false;
+      result = value != Failed ? True : Failed;
+      return true;
+    }
+
+    case NodeType::LastProbe: {
+      if (probe(node.element, q, node.context, ok, need) == Status::Need) return false;
+      if (ok) {
+        result = encodePosition(q);
+        return true;
+      }
+      // Only positions right after a matching character are reached by the repetition.
+      if (q - 1 >= 1 && charAt(node.element, q - 2)) {
+        if (!depend({NodeType::LastProbe, node.element, 0, node.context, q - 1}, value, need)) {
+          return false;
+        }
+        result = value;
+        return true;
+      }
+      result = Failed;
+      return true;
+    }
+
+    case NodeType::FirstProbe: {
+      if (probe(node.element, q, node.context, ok, need) == Status::Need) return false;
+      if (ok) {
+        result = encodePosition(q);
+        return true;
+      }
+      if (charAt(node.element, q)) {
+        if (!depend({NodeType::FirstProbe, node.element, 0, node.context, q + 1}, value, need)) {
+          return false;
+        }
+        result = value;
+        return true;
+      }
+      result = Failed;
+      return true;
+    }
+
+    case NodeType::RunEnd:
+      result = encodePosition(computeRunEnd(node.element, q));
+      return true;
+  }
+  result = Failed;
+  return true;
+}
+
+// The capture walk below runs after a start position has been found to match; every
+// state it asks for is known or is evaluated on the spot.
+bool Matcher::probeNow(int32_t element, int32_t position, int32_t context) {
+  bool ok = false;
+  Node need{};
+  while (probe(element, position, context, ok, need) == Status::Need) {
+    evaluate(need);
+    if (abandoned_) return false;
+  }
+  return ok;
+}
+
+int32_t Matcher::characterEndNow(int32_t element, int32_t start, int32_t context) {
+  int32_t end = start;
+  Node need{};
+  while (characterEnd(element, start, context, end, need) == Status::Need) {
+    evaluate(need);
+    if (abandoned_) return start;
+  }
+  return end;
+}
+
+// After a group's kept occurrences, one more occurrence happened if the repetition was
+// still going on and that occurrence matched without consuming anything: its inner
+// captures belong to the match.
+bool Matcher::trailingEmptyOccurrence(int32_t group, int32_t position, int32_t count,
+                                      int32_t context) {
+  const PatternElement& g = el(group);
+  if (count >= 1 && !g.unbounded() && count >= g.maximum) return false;
+  if (count >= 1 && g.lazy && count >= g.minimum && probeNow(group, position, context)) return false;
+  const int64_t value = evaluate(
+      {NodeType::Match, g.groupList, 0, childContext(context, counterValue(g, count)), position});
+  return value != Failed && decodePosition(value) == position;
+}
+
+// Replays the successful match from `start`, this time recording captures. Only the
+// occurrences a group keeps are replayed, so occurrences it gave back (and whatever
+// was captured inside them) leave nothing behind.
+void Matcher::collectCaptures(int32_t start, std::vector<RegexCapture>& captures) {
+  struct Walker {
+    int32_t element;
+    int32_t position;
+    int32_t context;
+    bool inGroup = false;  // replaying the occurrences of the group `element`
+    int32_t at = 0;        // position of the next occurrence
+    int32_t count = 0;     // occurrences replayed
+    int32_t kept = 0;      // where the group's kept occurrences end
+    bool gaveBack = false;
+    bool trailingChecked = false;
+    int32_t occurrenceStart = 0;
+  };
+  std::vector<Walker> walkers;
+  walkers.push_back({0, start, 0});
+  while (!walkers.empty() && !abandoned_) {
+    Walker& w = walkers.back();
+    if (w.element == NoElement) {  // a list is done: it was one occurrence of a group
+      const int32_t end = w.position;
+      walkers.pop_back();
+      if (walkers.empty()) break;
+      Walker& g = walkers.back();
+      if (end > g.occurrenceStart) {
+        captures.push_back({false, g.occurrenceStart, end});
+      } else {
+        g.kept = end;  // an occurrence that consumed nothing ends the repetition
+        g.trailingChecked = true;
+      }
+      g.at = end;
+      ++g.count;
+      continue;
+    }
+    const PatternElement& e = el(w.element);
+    if (!w.inGroup) {
+      if (e.kind == ElementKind::Position) {
+        captures.push_back({true, w.position, w.position});
+      } else if (e.kind == ElementKind::Group) {
+        const int64_t value =
+            evaluate({NodeType::Repeat, w.element, countKey(e, 0), w.context, w.position});
+        const int32_t final = repeatFinal(value);
+        const int32_t best = repeatBest(value);
+        w.inGroup = true;
+        w.at = w.position;
+        w.count = 0;
+        w.gaveBack = best != None && best < final;
+        w.kept = w.gaveBack ? best : final;
+        w.trailingChecked = false;
+        continue;
+      } else {
+        w.position = characterEndNow(w.element, w.position, w.context);
+      }
+      w.element = e.next;
+      continue;
+    }
+    bool another = w.at < w.kept;
+    if (!another && !w.gaveBack && !w.trailingChecked) {
+      w.trailingChecked = true;
+      another = trailingEmptyOccurrence(w.element, w.at, w.count, w.context);
+    }
+    if (another) {
+      w.occurrenceStart = w.at;
+      const Walker occurrence{e.groupList, w.at, childContext(w.context, counterValue(e, w.count))};
+      walkers.push_back(occurrence);
+      continue;
+    }
+    w.position = w.kept;
+    w.inGroup = false;
+    w.element = e.next;
+  }
+}
+
+// A start position can only match if the first element that consumes characters
+// accepts the character there, when that element is required (minimum 1 or more).
+void Matcher::findRequiredFirst() {
+  int32_t index = 0;
+  while (index != NoElement) {
+    const PatternElement& e = el(index);
+    if (e.kind == ElementKind::Position) {
+      index = e.next;
+    } else if (e.minimum < 1) {
+      return;
+    } else if (e.kind == ElementKind::Group) {
+      index = e.groupList;
+    } else {
+      requiredFirst_ = index;
+      return;
+    }
+  }
+}
+
+RegexMatch Matcher::run(bool anchored) {
+  RegexMatch match;
+  pageLimit_ = std::max<size_t>(limits_.maxMemoBytes / (sizeof(Page) + 64), 16);
+  const int32_t lastStart = anchored ? 0 : length_ - 1;
+  for (int32_t start = 0; start <= lastStart; ++start) {
+    if (requiredFirst_ != None && !charAt(requiredFirst_, start)) continue;
+    const int64_t value = evaluate({NodeType::Match, 0, 0, 0, start});
+    if (abandoned_) break;
+    if (value != Failed) {
+      collectCaptures(start, match.captures);
+      if (abandoned_) break;
+      match.outcome = MatchOutcome::Matched;
+      match.steps = steps_;
+      return match;
+    }
+    dropStatesBefore(start + 1);
+  }
+  match.captures.clear();
+  match.outcome = abandoned_ ? MatchOutcome::WorkLimitReached : MatchOutcome::NoMatch;
+  match.steps = steps_;
+  return match;
+}
+
+}  // namespace
+
+RegexMatch matchPattern(const CompiledPattern& pattern, std::string_view text,
+                        const MatchLimits& limits) {
+  if (!pattern.compiled()) return {};
+  // Positions are 32-bit; a text this long cannot come from a script value anyway.
+  if (text.size() >= static_cast<size_t>(INT32_MAX) / 2) {
+    RegexMatch match;
+    match.outcome = MatchOutcome::WorkLimitReached;
+    return match;
+  }
+  const bool anchored = pattern.elements.front().startAnchor;
+  Matcher matcher(pattern, text, limits);
+  return matcher.run(anchored);
+}
+
+}  // namespace zarnik
