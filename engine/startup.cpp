@@ -1,0 +1,101 @@
+// The run from command line to exit code. A load or preparation failure ends the
+// process with exit code 1 before anything runs: no host window, no exit function.
+#include "engine/startup.h"
+
+#include <string>
+
+#include "core/script_loader.h"
+#include "engine/command_line.h"
+#include "engine/engine.h"
+#include "engine/error_reporter.h"
+#include "engine/host_events.h"
+#include "engine/run_loop.h"
+#include "engine/script_archive.h"
+#include "engine/startup_platform.h"
+#include "engine/user_functions.h"
+#include "text/math_functions.h"
+
+namespace zarnik {
+namespace {
+
+constexpr char ScriptMemberName[] = ">ZARNIK SCRIPT<";
+
+void declareCommandLine(Engine& engine, const CommandLineWords& words, const CommandLinePlan& plan) {
+  engine.variables.declare("CmdLineRaw", Variant::fromString(words.raw), true, Scope::Global);
+  Variant commandLine;
+  commandLine.setArray1D(static_cast<int32_t>(plan.scriptArguments.size() + 1));
+  commandLine.elementAt(0)->setInt32(static_cast<int32_t>(plan.scriptArguments.size()));
+  for (size_t i = 0; i < plan.scriptArguments.size(); ++i) {
+    commandLine.elementAt(static_cast<int32_t>(i + 1))->setString(plan.scriptArguments[i]);
+  }
+  engine.variables.declare("CmdLine", commandLine, true, Scope::Global);
+}
+
+void setScriptIdentity(Engine& engine) {
+  engine.scriptFullPath = fullPathOf(engine.executablePath);
+  const size_t separator = engine.scriptFullPath.find_last_of("\\/");
+  if (separator == std::string::npos) {
+    engine.scriptName = engine.scriptFullPath;
+    engine.scriptDir.clear();
+  } else {
+    engine.scriptName = engine.scriptFullPath.substr(separator + 1);
+    engine.scriptDir = engine.scriptFullPath.substr(0, separator);
+  }
+}
+
+}  // namespace
+
+bool loadScriptFromArchive(Engine& engine, const std::string& executablePath) {
+  const std::string path = normalisedScriptPath(executablePath);
+  const int fileIndex = engine.lines.registerFile(path);
+  ScriptArchive archive;
+  std::string script;
+  if (openArchive(executablePath, archive) != ArchiveError::None ||
+      readMember(archive, ScriptMemberName, script) != ArchiveError::None) {
+    closeArchive(archive);
+    reportCannotOpenScript();
+    return false;
+  }
+  closeArchive(archive);
+  const LoaderDirectives directives = loadScriptText(engine.lines, script, fileIndex);
+  if (directives.noTrayIcon) engine.host.showTrayIconAtStart = false;
+  return true;
+}
+
+int runScriptProcess(Engine& engine, std::string_view commandLine, const std::string& executablePath,
+                     const ScriptLoader& loadScript) {
+  engine.host.exitCode = 0;
+  engine.host.exitMethod = ExitMethod::EndOfScript;
+  engine.executablePath = executablePath;
+
+  const CommandLineWords words = splitCommandLine(commandLine);
+  const CommandLinePlan plan = interpretCommandLine(words);
+  engine.host.errorsToStdout = plan.errorsToStdout;
+  engine.singleLineMode = plan.runSingleLine;
+  declareCommandLine(engine, words, plan);
+
+  if (plan.runSingleLine) {
+    if (words.words.size() > 1) engine.lines.addLine(plan.singleLine, 1, -1);
+  } else if (!loadScript(engine)) {
+    engine.host.exitCode = 1;
+    return engine.host.exitCode;
+  }
+  engine.lines.finishLoading();
+
+  if (!prepareScript(engine)) {
+    engine.lines.clear();
+    engine.host.exitCode = 1;
+    return engine.host.exitCode;
+  }
+
+  setScriptIdentity(engine);
+  seedRandom(randomSeedFromClock());
+  const std::string workingDirectory = currentDirectory();
+  createHostWindow(engine);
+  runLoop(engine, 1);
+  engine.lines.clear();
+  setCurrentDirectory(workingDirectory);
+  return engine.host.exitCode;
+}
+
+}  // namespace zarnik
