@@ -19,6 +19,8 @@
 #include "engine/host_state.h"
 #include "engine/options.h"
 #include "engine/user_functions.h"
+#include "engine/hot_keys.h"
+#include "engine/wait_state.h"
 #include "text/pattern_cache.h"
 
 namespace zarnik {
@@ -65,6 +67,15 @@ struct Engine {
 
   // Options (Opt): the values the script set, read by the subsystems they tune.
   Options options;
+
+  // Start-up: the running executable and the working directory at start.
+  std::string executablePath;
+  bool singleLineMode = false;  // /c
+
+  // Events and waits.
+  HotKeys hotKeys;
+  WaitState wait;
+  AdlibState adlib;
 
   // Regular expressions: the compiled patterns of StringRegExp.
   PatternCache patterns;
