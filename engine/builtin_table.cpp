@@ -12,6 +12,7 @@
 #include "engine/builtins_language.h"
 #include "engine/error_reporter.h"
 #include "engine/options.h"
+#include "engine/user_functions.h"
 #include "text/math_functions.h"
 #include "text/string_functions.h"
 
@@ -48,7 +49,7 @@ const BuiltinEntry builtinTable[] = {
     {"BITXOR", builtinBitXOR, 2, 255},
     {"BLOCKINPUT", notAvailable<"BlockInput">, 1, 1},
     {"BREAK", builtinBreak, 1, 1},
-    {"CALL", notAvailable<"Call">, 1, 1},
+    {"CALL", builtinCall, 1, 1},
     {"CDTRAY", notAvailable<"CDTray">, 2, 2},
     {"CHR", builtinChr, 1, 1},
     {"CLIPGET", notAvailable<"ClipGet">, 0, 0},

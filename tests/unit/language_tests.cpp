@@ -1,0 +1,268 @@
+// The language end to end: scripts run through start-up, the pre-scan and the run
+// loop, with their standard output (ConsoleWrite and error records) compared.
+#include <doctest/doctest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/script_loader.h"
+#include "engine/engine.h"
+#include "engine/messages.h"
+#include "engine/startup.h"
+
+using namespace zarnik;
+
+namespace {
+
+struct RunResult {
+  std::string output;
+  int exitCode = 0;
+};
+
+// Runs script (lines joined by "\n") with errors written to standard output, which is
+// captured through a temporary file.
+RunResult run(const std::string& script, const std::string& arguments = "") {
+  std::fflush(stdout);
+  char path[] = "/tmp/zarnik_language_XXXXXX";
+  const int fd = mkstemp(path);
+  REQUIRE(fd >= 0);
+  const int saved = dup(1);
+  dup2(fd, 1);
+  RunResult result;
+  {
+    auto engine = std::make_unique<Engine>();
+    auto load = [&](Engine& e) {
+      loadScriptText(e.lines, script, -1);
+      return true;
+    };
+    result.exitCode = runScriptProcess(*engine, ("/ErrorStdOut " + arguments), "/tmp/test.zrk", load);
+  }
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  close(fd);
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::remove(path);
+  result.output = text.str();
+  return result;
+}
+
+// The standard-output error record for a line without a file.
+std::string errorRecord(const std::string& line, MessageId id, int column) {
+  const std::string marker = column >= 0 ? line.substr(0, static_cast<size_t>(column)) + "^ ERROR" : "";
+  return " (0) : ==> " + messageText(id) + ": \n" + line + " \n" + marker + "\n";
+}
+
+struct OutputCase {
+  const char* name;
+  const char* script;
+  const char* output;
+};
+
+void checkOutputs(const OutputCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    CAPTURE(cases[i].name);
+    const RunResult result = run(cases[i].script);
+    CHECK(result.output == cases[i].output);
+  }
+}
+
+}  // namespace
+
+TEST_CASE("expressions: precedence, short-circuit and operators") {
+  static const OutputCase cases[] = {
+      {"precedence", "ConsoleWrite(1 + 2 * 3 & ' ' & (1 + 2) * 3 & ' ' & 10 - 2 - 3)", "7 9 5"},
+      {"power", "ConsoleWrite(2 ^ 3 ^ 2 & ' ' & -2 ^ 2 & ' ' & 2 ^ -1 & ' ' & 0 ^ -1 & ' ' & (-8) ^ 3 & ' ' & (-8) ^ 3.0)",
+       "64 4 0.5 0 -512 nan"},
+      {"and/or share a level", "ConsoleWrite((1 OR 0 AND 0) & (NOT 1 = 2) & (1 = 1 & 1))", "000"},
+      {"short-circuit skips undeclared", "ConsoleWrite((0 AND $undeclared) & (1 OR $nope))", "01"},
+      {"short-circuit skips calls", "Func f()\nConsoleWrite('called')\nReturn 1\nEndFunc\nConsoleWrite(1 OR f())", "1"},
+      {"comparisons", "ConsoleWrite(('abc' = 'ABC') & ('abc' == 'ABC') & ('10' < '9') & ('10' < 9) & (1 == 1.0) & (2 <= 2) & (3 >= 4) & (1 <> 2))",
+       "10101101"},
+      {"negation", "ConsoleWrite(-(-2147483648) & ' ' & VarType(-(-2147483648)) & ' ' & VarType(-'3') & ' ' & VarType(+'3'))",
+       "2147483648 2 3 4"},
+      {"integer overflow widens", "ConsoleWrite(2147483647 * 2 & ' ' & VarType(2147483647 + 1))", "4294967294 2"},
+      {"division is floating", "ConsoleWrite(6 / 3 & ' ' & VarType(6 / 3) & ' ' & 5 * 0.5)", "2 3 2.5"},
+      {"macros", "ConsoleWrite(@SW_MAXIMIZE & @SW_SHOWMAXIMIZED & @error & @Error & StringLen(@CRLF))", "33002"},
+      {"numbers print", "ConsoleWrite(0.1 & ' ' & 1/3 & ' ' & 1e20 & ' ' & 0x10)", "0.1 0.333333333333333 1e+20 16"},
+  };
+  checkOutputs(cases, std::size(cases));
+}
+
+TEST_CASE("statements: blocks and loops") {
+  static const OutputCase cases[] = {
+      {"if chain", "For $i = 1 To 4\nIf $i = 1 Then\nConsoleWrite('a')\nElseIf $i = 2 Then\nConsoleWrite('b')\nElseIf $i = 2 Then\nConsoleWrite('x')\nElse\nConsoleWrite('c')\nEndIf\nNext",
+       "abcc"},
+      {"if without else falls through", "If 0 Then\nConsoleWrite('no')\nElseIf 0 Then\nConsoleWrite('no')\nEndIf\nConsoleWrite('after')", "after"},
+      {"nested if", "If 1 Then\nIf 0 Then\nConsoleWrite('x')\nElse\nConsoleWrite('inner')\nEndIf\nElse\nConsoleWrite('y')\nEndIf", "inner"},
+      {"single-line if", "$a = 0\nIf 1 Then $a = 5\nIf 0 Then $a = 6\nConsoleWrite($a)", "5"},
+      {"for bounds", "For $i = 1 To 0\nConsoleWrite('x')\nNext\nFor $i = 3 To 1 Step -1\nConsoleWrite($i)\nNext\nConsoleWrite('|' & $i)", "321|0"},
+      {"for leaves the first value beyond", "For $i = 1 To 10 Step 3\nNext\nConsoleWrite($i)", "13"},
+      {"for with a double step", "For $x = 0 To 1 Step 0.25\nConsoleWrite($x & ' ')\nNext", "0 0.25 0.5 0.75 1 "},
+      {"while", "$n = 0\nWhile $n < 3\n$n = $n + 1\nConsoleWrite($n)\nWEnd", "123"},
+      {"do until", "$n = 5\nDo\n$n = $n - 2\nUntil $n < 0\nConsoleWrite($n)", "-1"},
+      {"select", "For $i = 1 To 3\nSelect\nCase $i = 1\nConsoleWrite('one')\nCase $i = 2\nConsoleWrite('two')\nCase Else\nConsoleWrite('else')\nEndSelect\nNext",
+       "onetwoelse"},
+      {"select without match", "Select\nCase 0\nConsoleWrite('no')\nEndSelect\nConsoleWrite('done')", "done"},
+      {"exitloop levels", "For $i = 1 To 3\nFor $j = 1 To 3\nIf $j = 2 Then ExitLoop 2\nConsoleWrite($i & $j & ' ')\nNext\nNext\nConsoleWrite('end')", "11 end"},
+      {"continueloop", "For $i = 1 To 5\nIf Mod($i, 2) = 0 Then ContinueLoop\nConsoleWrite($i)\nNext", "135"},
+      {"continueloop 2", "$i = 0\nWhile $i < 3\n$i = $i + 1\nFor $j = 1 To 3\nIf $j = 2 Then ContinueLoop 2\nConsoleWrite($i & $j & ' ')\nNext\nWEnd", "11 21 31 "},
+      {"exitloop 0 does nothing", "For $i = 1 To 2\nExitLoop 0\nConsoleWrite($i)\nNext", "12"},
+      {"exit with a code", "ConsoleWrite('a')\nExit 3\nConsoleWrite('b')", "a"},
+      {"func lines are skipped", "ConsoleWrite('a')\nFunc f()\nConsoleWrite('in f')\nEndFunc\nConsoleWrite('b')", "ab"},
+      {"return at top level ends the script", "ConsoleWrite('a')\nReturn\nConsoleWrite('b')", "a"},
+  };
+  checkOutputs(cases, std::size(cases));
+  CHECK(run("Exit 3").exitCode == 3);
+  CHECK(run("Exit").exitCode == 0);
+}
+
+TEST_CASE("variables, constants and arrays") {
+  static const OutputCase cases[] = {
+      {"names ignore case", "$abc = 1\n$ABC = $Abc + 1\nConsoleWrite($aBc)", "2"},
+      {"first assignment reads empty", "$x = $x & 'y'\nConsoleWrite($x)", "y"},
+      {"arrays", "Dim $a[3]\n$a[2] = 1\nConsoleWrite($a[0] & $a[2] & UBound($a))", "013"},
+      {"array copies are independent", "Dim $a[2][2]\n$a[1][1] = 'x'\n$b = $a\n$b[1][1] = 'y'\nConsoleWrite($a[1][1] & $b[1][1])", "xy"},
+      {"redim keeps what fits", "Dim $a[3]\n$a[0] = 'a'\n$a[2] = 'c'\nReDim $a[5]\nConsoleWrite($a[0] & $a[2] & UBound($a))", "ac5"},
+      {"redim to other dimensions loses all", "Dim $a[2][2]\n$a[0][0] = 'a'\nReDim $a[4]\nConsoleWrite('[' & $a[0] & ']')", "[0]"},
+      {"dim list with initialisers", "Dim $a = 1, $b[2], $c = $a + 1\nConsoleWrite($a & UBound($b) & $c)", "122"},
+      {"dim of existing keeps", "$a = 5\nDim $a\nConsoleWrite($a)", "5"},
+      {"consts", "Const $c = 1, $d = $c + 1\nConsoleWrite($c & $d)", "12"},
+      {"global const", "Global Const $g = 'gc'\nConsoleWrite($g)", "gc"},
+      {"local outside a function is global", "Local $x = 1\nf()\nFunc f()\nConsoleWrite(IsDeclared('x'))\nEndFunc", "1"},
+      {"element never assigned reads 0", "Dim $a[2]\nConsoleWrite(VarType($a[1]) & $a[1])", "10"},
+  };
+  checkOutputs(cases, std::size(cases));
+}
+
+TEST_CASE("user functions") {
+  static const OutputCase cases[] = {
+      {"defaults", "Func f($a, $b = 5, $c = -1)\nReturn $a & $b & $c & @NumParams\nEndFunc\nConsoleWrite(f(1) & ' ' & f(1, 2) & ' ' & f(1, 2, 3))",
+       "15-11 12-12 1233"},
+      {"byref variable and element", "Func inc(ByRef $v)\n$v = $v + 1\nEndFunc\n$x = 1\nDim $a[2]\ninc($x)\ninc($a[1])\nConsoleWrite($x & $a[1])", "21"},
+      {"locals vanish, globals change", "$g = 1\nFunc f()\n$g = 2\n$l = 3\nEndFunc\nf()\nConsoleWrite($g & IsDeclared('l'))", "20"},
+      {"local shadows", "$v = 'global'\nFunc f()\nLocal $v = 'local'\nReturn $v\nEndFunc\nConsoleWrite(f() & $v)", "localglobal"},
+      {"recursion", "Func fib($n)\nIf $n < 2 Then Return $n\nReturn fib($n - 1) + fib($n - 2)\nEndFunc\nConsoleWrite(fib(15))", "610"},
+      {"no return yields 0", "Func f()\nEndFunc\nConsoleWrite(f())", "0"},
+      {"result slot is shared", "Func g()\nReturn 7\nEndFunc\nFunc f()\ng()\nEndFunc\nConsoleWrite(f())", "7"},
+      {"seterror reaches the caller", "Func f()\nSetError(4)\nEndFunc\nf()\nConsoleWrite(@error)", "4"},
+      {"calls reset @error", "Func f()\nEndFunc\nSetError(4)\nf()\nConsoleWrite(@error)", "0"},
+      {"any case, many functions",
+       "Func a1()\nReturn 1\nEndFunc\nFunc b2()\nReturn 2\nEndFunc\nFunc c3()\nReturn 3\nEndFunc\nFunc d4()\nReturn 4\nEndFunc\nFunc e5()\nReturn 5\nEndFunc\nFunc F6()\nReturn 6\nEndFunc\nConsoleWrite(A1() & f6() & E5())",
+       "165"},
+      {"call", "Func f()\nConsoleWrite('in')\nEndFunc\nConsoleWrite(Call('f') & Call('missing') & @error)", "in111"},
+      {"start and exit functions", "Func OnZarnikStart()\nConsoleWrite('start ')\nEndFunc\nFunc OnZarnikExit()\nConsoleWrite(' exit ' & @ExitCode & @ExitMethod)\nEndFunc\nConsoleWrite('body')\nExit 2",
+       "start body exit 21"},
+      {"exit function after an error", "Func OnZarnikExit()\nConsoleWrite('bye')\nEndFunc\n$x = $nope",
+       " (0) : ==> Variable used without being declared.: \n$x = $nope \n$x = ^ ERROR\nbye"},
+  };
+  checkOutputs(cases, std::size(cases));
+}
+
+TEST_CASE("run-time errors and their columns") {
+  struct ErrorCase {
+    const char* script;
+    MessageId id;
+    int column;
+    const char* faultyLine = nullptr;  // default: the last line
+    const char* before = "";           // output before the error record
+  } cases[] = {
+      {"ConsoleWrite(1 +)", MessageId::ErrorInExpression, 13},
+      {"$a = -", MessageId::ErrorInExpression, 5},
+      {"$a = (1", MessageId::MissingRightBracket, 5},
+      {"$a = 1)", MessageId::UnbalancedBrackets, 5},
+      {"$a = 1 2", MessageId::ErrorInExpression, 5},
+      {"$a = @nomacro", MessageId::UnknownMacro, 5},
+      {"$a = @GUI_CtrlId", MessageId::UnknownMacro, 5},
+      {"$a = $b", MessageId::UndeclaredVariable, 5},
+      {"Dim $a[3]\n$a[3] = 1", MessageId::BadSubscripts, 0},
+      {"Dim $a[3]\n$x = $a[1][1]", MessageId::BadSubscripts, 5},
+      {"Dim $a[3]\n$x = $a[]", MessageId::ErrorInExpression, 8},
+      {"Dim $a[3]\n$x = $a[-1]", MessageId::BadSubscriptFormat, 8},
+      {"Dim $a[3]\n$x = $a[1", MessageId::BadSubscriptFormat, 8},
+      {"$s = 1\n$x = $s[0]", MessageId::SubscriptOnNonArray, 7},
+      {"$n[1] = 2", MessageId::DimBeforeAssign, 0},
+      {"Const $c = 1\n$c = 2", MessageId::AssignToConstant, 0},
+      {"Const $c = 1\nConst $c = 1", MessageId::ConstantFromExisting, 6},
+      {"$a 5", MessageId::ExpectedEquals, 3},
+      {"$a = 1 Then", MessageId::IllegalTextAtEnd, 7},
+      {"Dim $a[0]", MessageId::BadSubscriptFormat, 7},
+      {"Dim $a[4096][4096]", MessageId::ArrayTooLarge, 4},
+      {"Dim 5", MessageId::NoVariableGiven, 0},
+      {"Dim $a[2] = 1", MessageId::NoVariableGiven, 10},
+      {"$x = 1\nReDim $x[2]", MessageId::ReDimWithoutArray, 6},
+      {"ReDim $zz[2]", MessageId::UndeclaredVariable, 6},
+      {"Const $k 1", MessageId::ExpectedEquals, 9},
+      {"ConsoleWrite 1", MessageId::ErrorParsingFunctionCall, 0},
+      {"ConsoleWrite(1", MessageId::ErrorParsingFunctionCall, 14},
+      {"ConsoleWrite()", MessageId::WrongParameterCount, 0},
+      {"ConsoleWrite(1, 2)", MessageId::WrongParameterCount, 0},
+      {"ConsoleWrite(1) 2", MessageId::IllegalTextAtEnd, 16, nullptr, "1"},
+      {"Then", MessageId::InvalidKeywordAtStart, -1},
+      {"= 1", MessageId::CannotParseLine, 0},
+      {"For 1 = 1 To 2\nNext", MessageId::BadForStatement, 4, "For 1 = 1 To 2"},
+      {"Func f($a)\nEndFunc\nf(1, 2)", MessageId::WrongParameterCount, 5},
+      {"Func f($a, $b = 1)\nEndFunc\nf()", MessageId::WrongParameterCount, 0},
+      {"Func f(ByRef $a)\nEndFunc\nf(1)", MessageId::ExpectedVariableInCall, 2},
+      {"Const $c = 1\nFunc f(ByRef $a)\nEndFunc\nf($c)", MessageId::AssignToConstant, 2},
+      {"Func f()\nReturn f()\nEndFunc\nf()", MessageId::RecursionTooDeep, -1, "Return f()"},
+      {"If 1 Then\nElse\nElse\nEndIf", MessageId::TooManyElse, -1, "If 1 Then"},
+      {"Select\nEndSelect", MessageId::SelectWithoutEndSelect, -1, "Select"},
+      {"For $i = 1 To 1\nExitLoop 2\nNext", MessageId::LoopControlOutsideLoop, -1, "ExitLoop 2"},
+      {"$s = 'abc\n", MessageId::MissingClosingQuote, 5},
+  };
+  for (const ErrorCase& c : cases) {
+    CAPTURE(c.script);
+    const RunResult result = run(c.script);
+    std::string line = c.script;
+    if (line.back() == '\n') line.pop_back();
+    line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
+    if (c.faultyLine) line = c.faultyLine;
+    CHECK(result.output == c.before + errorRecord(line, c.id, c.column));
+  }
+}
+
+TEST_CASE("preparation refuses a badly built script before it runs") {
+  struct PrepareCase {
+    const char* script;
+    const char* faultyLine;
+    MessageId id;
+    int column;
+  } cases[] = {
+      {"ConsoleWrite('x')\nIf 1\nEndIf", "If 1", MessageId::IfWithoutThen, -1},
+      {"ConsoleWrite('x')\nIf 1 Then If 2 Then ExitLoop", "If 1 Then If 2 Then ExitLoop", MessageId::KeywordAfterThen, 10},
+      {"ConsoleWrite('x')\nWhile 1", "While 1", MessageId::WhileWithoutWend, -1},
+      {"ConsoleWrite('x')\nWEnd", "WEnd", MessageId::WendWithoutWhile, -1},
+      {"ConsoleWrite('x')\nFor $i = 1 To 2\nIf 1 Then\nNext\nEndIf", "Next", MessageId::NextWithoutFor, -1},
+      {"ConsoleWrite('x')\nDo", "Do", MessageId::DoWithoutUntil, -1},
+      {"ConsoleWrite('x')\nSelect\nConsoleWrite(1)", "ConsoleWrite(1)", MessageId::SelectWithoutEndSelect, -1},
+      {"ConsoleWrite('x')\nCase 1", "Case 1", MessageId::CaseWithoutSelect, -1},
+      {"ConsoleWrite('x')\nExitLoop", "ExitLoop", MessageId::LoopControlOutsideLoop, -1},
+      {"ConsoleWrite('x')\nElse", "Else", MessageId::ElseWithoutIf, -1},
+      {"ConsoleWrite('x')\nFunc f()\nFunc g()\nEndFunc", "Func g()", MessageId::FuncWithoutEndFunc, -1},
+      {"ConsoleWrite('x')\nFunc f()\nIf 1 Then\nEndFunc", "EndFunc", MessageId::IfWithoutEndIf, -1},
+      {"ConsoleWrite('x')\nFunc f()\nEndFunc\nFunc F()\nEndFunc", "Func F()", MessageId::DuplicateFunction, -1},
+      {"ConsoleWrite('x')\nFunc f($a = 1, $b)\nEndFunc", "Func f($a = 1, $b)", MessageId::BadFuncStatement, -1},
+      {"ConsoleWrite('x')\nFunc f(5)\nEndFunc", "Func f(5)", MessageId::BadFuncStatement, 7},
+      {"ConsoleWrite('x')\nFunc f() 1\nEndFunc", "Func f() 1", MessageId::IllegalTextAtEnd, -1},
+      {"ConsoleWrite('x')\nIf 0 Then\nnotDefined()\nEndIf", "notDefined()", MessageId::UnknownFunction, 0},
+      {"ConsoleWrite('x')\nMsgBx(0, 'a', 'b')", "MsgBx(0, 'a', 'b')", MessageId::UnknownFunction, 0},
+  };
+  for (const PrepareCase& c : cases) {
+    CAPTURE(c.script);
+    const RunResult result = run(c.script);
+    CHECK(result.exitCode == 1);
+    CHECK(result.output == errorRecord(c.faultyLine, c.id, c.column));
+  }
+}
+
+TEST_CASE("command-line arguments reach $CmdLine") {
+  const RunResult result = run("ConsoleWrite($CmdLine[0] & '|' & $CmdLine[1] & '|' & $CmdLine[2])", "a \"b c\"");
+  CHECK(result.output == "2|a|b c");
+}
