@@ -220,12 +220,23 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   const int32_t savedError = engine.error;
   const int32_t savedExtended = engine.extended;
   const size_t savedDepth = engine.blocks.size();
+  // A wait interrupted by an event resumes with its own timing afterwards.
+  const uint32_t savedTimeout = engine.wait.timeout;
+  const uint32_t savedStart = engine.wait.start;
+  const std::string savedProcessName = engine.wait.processName;
+  const uint32_t savedProcessTimeout = engine.wait.processTimeout;
+  const uint32_t savedProcessStart = engine.wait.processStart;
 
   if (newLocalTable) engine.variables.pushFrame();
   runLoop(engine, firstLine);
   if (newLocalTable) engine.variables.popFrame();
   if (engine.blocks.size() > savedDepth) engine.blocks.resize(savedDepth);
 
+  engine.wait.timeout = savedTimeout;
+  engine.wait.start = savedStart;
+  engine.wait.processName = savedProcessName;
+  engine.wait.processTimeout = savedProcessTimeout;
+  engine.wait.processStart = savedProcessStart;
   engine.numParams = savedNumParams;
   engine.currentLine = savedLine;
   if (restoreErrors) {
