@@ -70,7 +70,7 @@ def compare(name, what, expected, actual):
 class Runner:
     def __init__(self, args):
         self.args = args
-        self.work = Path(args.work)
+        self.work = Path(args.work).resolve()
         self.work.mkdir(parents=True, exist_ok=True)
         self.lock = threading.Lock()
 
@@ -87,7 +87,7 @@ class Runner:
         problems = []
         env = None
         if native:
-            command = [self.args.native, str(script)]
+            command = [self.args.native, str(script.resolve())]
             if "args" in options:
                 command += shlex.split(options["args"])
             reported_path = str(script.resolve())
@@ -171,6 +171,9 @@ def main():
     parser.add_argument("--filter", default="")
     parser.add_argument("roots", nargs="+")
     args = parser.parse_args()
+    for name in ("packer", "forge", "runtime", "helpers", "native"):
+        if getattr(args, name):
+            setattr(args, name, str(Path(getattr(args, name)).resolve()))
     runner = Runner(args)
     tests = []
     for root in map(Path, args.roots):
