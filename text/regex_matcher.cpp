@@ -9,14 +9,21 @@
 //                    the rest of the pattern could go on, or failure.
 //   Continue(g, q)   the probe past the last element of g's list: another occurrence
 //                    of g, or else the element after g, from q.
-//   LastProbe(e, q)  for a character element: the highest position at most q, inside
-//                    the run of matching characters ending at q, from which the rest
-//                    could go on. FirstProbe is the lowest such position from q up.
+//   LastProbe(e, q)  for a character element: the highest position from q to the end
+//                    of the run of characters matching e from which the rest could go
+//                    on; FirstProbe the lowest.
+//   WindowProbe(e, lo, q)  the highest such position within [lo, q], for a bounded
+//                    repetition that stops before its run ends.
 //   RunEnd(e, q)     where the run of characters matching e that starts at q ends.
 // Probing the rest from a position depends on nothing but these, so every state is
-// computed once. A character element answers "last position within [lo, hi] where the
-// rest could go on" from LastProbe/FirstProbe in constant time, so scanning a long run
-// from every start position does not cost the square of its length.
+// computed once. A character element finds its last (or first) position in a run from
+// LastProbe/FirstProbe in constant time, so scanning a long run from every start
+// position does not cost the square of its length.
+//
+// No state depends on a state at a smaller position, or on the same position further
+// left in the pattern, so there are no cycles. That is why the probes of an element
+// starting at p only ever look at positions after p: a state that looked back at p
+// could lead, through a group's continuation, to the very state asking for it.
 //
 // Evaluation is demand-driven: the state on top of the work stack is computed from the
 // states it depends on; a dependency not yet known is pushed and the state is computed
@@ -62,12 +69,12 @@ bool elementMatchesCharacter(const PatternElement& element, unsigned char c) {
 
 namespace {
 
-enum class NodeType : uint8_t { Match, Repeat, Continue, LastProbe, FirstProbe, RunEnd };
+enum class NodeType : uint8_t { Match, Repeat, Continue, LastProbe, FirstProbe, WindowProbe, RunEnd };
 
 struct Node {
   NodeType type;
   int32_t element;
-  int32_t count;    // Repeat: occurrences done (normalised, see countKey)
+  int32_t count;    // Repeat: occurrences done (normalised, see countKey); WindowProbe: lo
   int32_t context;
   int32_t position;
 };
@@ -323,19 +330,17 @@ Matcher::Status Matcher::characterEnd(int32_t element, int32_t start, int32_t co
   if (count < e.minimum) return Status::Fail;
   const int32_t high = start + count;
   const int32_t low = start + std::max(e.minimum, 1);
-  const int32_t highestProbe = high;
   end = high;
-  if (low > highestProbe) return Status::Ready;
+  if (low > high) return Status::Ready;
   if (e.lazy) {
     if (!depend({NodeType::FirstProbe, element, 0, context, low}, value, need)) return Status::Need;
     const int32_t first = decodePosition(value);
-    if (value != Failed && first <= highestProbe) end = first;
+    if (value != Failed && first <= high) end = first;
   } else {
-    if (!depend({NodeType::LastProbe, element, 0, context, highestProbe}, value, need)) {
-      return Status::Need;
-    }
-    const int32_t last = decodePosition(value);
-    if (value != Failed && last >= low) end = last;
+    const Node last = count == available ? Node{NodeType::LastProbe, element, 0, context, low}
+                                         : Node{NodeType::WindowProbe, element, low, context, high};
+    if (!depend(last, value, need)) return Status::Need;
+    if (value != Failed) end = decodePosition(value);
   }
   return Status::Ready;
 }
@@ -467,20 +472,30 @@ bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
     }
 
     case NodeType::LastProbe: {
-      if (probe(node.element, q, node.context, ok, need) == Status::Need) return false;
-      if (ok) {
-        result = encodePosition(q);
-        return true;
-      }
-      // Only positions right after a matching character are reached by the repetition.
-      if (q - 1 >= 1 && charAt(node.element, q - 2)) {
-        if (!depend({NodeType::LastProbe, node.element, 0, node.context, q - 1}, value, need)) {
+      if (charAt(node.element, q)) {
+        if (!depend({NodeType::LastProbe, node.element, 0, node.context, q + 1}, value, need)) {
           return false;
         }
-        result = value;
+        if (value != Failed) {
+          result = value;
+          return true;
+        }
+      }
+      if (probe(node.element, q, node.context, ok, need) == Status::Need) return false;
+      result = ok ? encodePosition(q) : Failed;
+      return true;
+    }
+
+    case NodeType::WindowProbe: {
+      if (probe(node.element, q, node.context, ok, need) == Status::Need) return false;
+      if (ok || q - 1 < node.count) {
+        result = ok ? encodePosition(q) : Failed;
         return true;
       }
-      result = Failed;
+      if (!depend({NodeType::WindowProbe, node.element, node.count, node.context, q - 1}, value, need)) {
+        return false;
+      }
+      result = value;
       return true;
     }
 

@@ -1,0 +1,64 @@
+// The matcher against the naive reference matcher on many small random patterns and
+// texts: both follow the same rules, one by remembering states and one by nested
+// calls, so any difference is a fault in one of them.
+#include <doctest/doctest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/unit/regex_reference_matcher.h"
+#include "tests/unit/regex_test_support.h"
+
+using namespace zarnik;
+using zarnik::testing::describeMatch;
+using zarnik::testing::ReferenceMatcher;
+
+namespace {
+
+std::string randomPattern(std::mt19937& rng, int depth) {
+  static const char* const atoms[] = {"a", "b", "a", "b", ".", "\\d", "[ab]", "[^a]", "\\#", "1"};
+  static const char* const quantifiers[] = {"*", "+", "?", "{1,2}", "{2}", "{,2}", "{1,}", "{2,3}"};
+  std::string pattern;
+  const int length = 1 + static_cast<int>(rng() % 4);
+  for (int i = 0; i < length; ++i) {
+    if (depth < 2 && rng() % 4 == 0) {
+      pattern += "(" + randomPattern(rng, depth + 1) + ")";
+    } else {
+      pattern += atoms[rng() % std::size(atoms)];
+    }
+    if (rng() % 2 == 0) {
+      pattern += quantifiers[rng() % std::size(quantifiers)];
+      if (rng() % 5 == 0) pattern += "?";
+    }
+  }
+  return pattern;
+}
+
+std::string randomText(std::mt19937& rng) {
+  std::string text;
+  const int length = static_cast<int>(rng() % 9);
+  for (int i = 0; i < length; ++i) text += "ab1"[rng() % 3];
+  return text;
+}
+
+}  // namespace
+
+TEST_CASE("regex: the matcher agrees with the reference matcher on random cases") {
+  std::mt19937 rng(20240601);
+  int compared = 0;
+  for (int i = 0; i < 6000; ++i) {
+    std::string pattern = randomPattern(rng, 0);
+    if (rng() % 6 == 0) pattern = "^" + pattern;
+    if (rng() % 6 == 0) pattern += "$";
+    const std::string text = randomText(rng);
+    CompiledPattern compiled;
+    if (!compilePattern(pattern, compiled)) continue;
+    const auto reference = ReferenceMatcher(compiled, text, 2'000'000).run();
+    if (!reference) continue;
+    CAPTURE(pattern);
+    CAPTURE(text);
+    REQUIRE(describeMatch(matchPattern(compiled, text), text) == describeMatch(*reference, text));
+    ++compared;
+  }
+  CHECK(compared > 5000);
+}
