@@ -9,12 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/builtins_events.h"
 #include "engine/builtins_language.h"
 #include "engine/error_reporter.h"
+#include "engine/file_install.h"
 #include "engine/options.h"
 #include "engine/user_functions.h"
 #include "text/math_functions.h"
 #include "text/string_functions.h"
+#include "text/string_regexp.h"
 
 namespace zarnik {
 namespace {
@@ -36,8 +39,8 @@ int notAvailable(Engine& engine, VariantList&, Variant&) {
 const BuiltinEntry builtinTable[] = {
     {"ABS", builtinAbs, 1, 1},
     {"ACOS", builtinACos, 1, 1},
-    {"ADLIBDISABLE", notAvailable<"AdlibDisable">, 0, 0},
-    {"ADLIBENABLE", notAvailable<"AdlibEnable">, 1, 2},
+    {"ADLIBDISABLE", builtinAdlibDisable, 0, 0},
+    {"ADLIBENABLE", builtinAdlibEnable, 1, 2},
     {"ASC", builtinAsc, 1, 1},
     {"ASIN", builtinASin, 1, 1},
     {"ASSIGN", builtinAssign, 2, 3},
@@ -112,7 +115,7 @@ const BuiltinEntry builtinTable[] = {
     {"FILEGETSIZE", notAvailable<"FileGetSize">, 1, 1},
     {"FILEGETTIME", notAvailable<"FileGetTime">, 1, 3},
     {"FILEGETVERSION", notAvailable<"FileGetVersion">, 1, 1},
-    {"FILEINSTALL", notAvailable<"FileInstall">, 2, 3},
+    {"FILEINSTALL", builtinFileInstall, 2, 3},
     {"FILEMOVE", notAvailable<"FileMove">, 2, 3},
     {"FILEOPEN", notAvailable<"FileOpen">, 2, 2},
     {"FILEOPENDIALOG", notAvailable<"FileOpenDialog">, 3, 5},
@@ -187,7 +190,7 @@ const BuiltinEntry builtinTable[] = {
     {"GUISTARTGROUP", notAvailable<"GUIStartGroup">, 0, 1},
     {"GUISWITCH", notAvailable<"GUISwitch">, 1, 1},
     {"HEX", builtinHex, 2, 2},
-    {"HOTKEYSET", notAvailable<"HotKeySet">, 1, 2},
+    {"HOTKEYSET", builtinHotKeySet, 1, 2},
     {"HTTPSETPROXY", notAvailable<"HttpSetProxy">, 1, 4},
     {"INETGET", notAvailable<"InetGet">, 2, 4},
     {"INETGETSIZE", notAvailable<"InetGetSize">, 1, 1},
@@ -244,7 +247,7 @@ const BuiltinEntry builtinTable[] = {
     {"SETERROR", builtinSetError, 1, 1},
     {"SHUTDOWN", notAvailable<"Shutdown">, 1, 1},
     {"SIN", builtinSin, 1, 1},
-    {"SLEEP", notAvailable<"Sleep">, 1, 1},
+    {"SLEEP", builtinSleep, 1, 1},
     {"SOUNDPLAY", notAvailable<"SoundPlay">, 1, 2},
     {"SOUNDSETWAVEVOLUME", notAvailable<"SoundSetWaveVolume">, 1, 1},
     {"SPLASHIMAGEON", notAvailable<"SplashImageOn">, 2, 7},
@@ -270,7 +273,7 @@ const BuiltinEntry builtinTable[] = {
     {"STRINGLEN", builtinStringLen, 1, 1},
     {"STRINGLOWER", builtinStringLower, 1, 1},
     {"STRINGMID", builtinStringMid, 2, 3},
-    {"STRINGREGEXP", notAvailable<"StringRegExp">, 2, 3},
+    {"STRINGREGEXP", builtinStringRegExp, 2, 3},
     {"STRINGREPLACE", builtinStringReplace, 3, 5},
     {"STRINGRIGHT", builtinStringRight, 2, 2},
     {"STRINGSPLIT", builtinStringSplit, 2, 3},
@@ -318,8 +321,8 @@ const BuiltinEntry builtinTable[] = {
     {"WINWAITCLOSE", notAvailable<"WinWaitClose">, 1, 3},
     {"WINWAITNOTACTIVE", notAvailable<"WinWaitNotActive">, 1, 3},
     {"ZARNIKSETOPTION", builtinOpt, 2, 2},
-    {"ZARNIKWINGETTITLE", notAvailable<"ZarnikWinGetTitle">, 0, 0},
-    {"ZARNIKWINSETTITLE", notAvailable<"ZarnikWinSetTitle">, 1, 1},
+    {"ZARNIKWINGETTITLE", builtinZarnikWinGetTitle, 0, 0},
+    {"ZARNIKWINSETTITLE", builtinZarnikWinSetTitle, 1, 1},
 };
 
 constexpr int tableSize = static_cast<int>(sizeof(builtinTable) / sizeof(builtinTable[0]));
