@@ -12,6 +12,9 @@ Header comments at the top of a script tune its test:
   ; dialog: CAPTION    a helper waits for a dialog with this caption, prints its text
                        and closes it; the text is compared with NAME.dialog
   ; file: MEMBER=PATH  packs PATH (relative to the script) as a member for FileInstall
+  ; expect-file: NAME=PATH   after the run, the file NAME in the working folder must
+                       hold the bytes of PATH (relative to the script) and its times
+  ; setup-file: NAME=TEXT    the working folder gets the file NAME holding TEXT
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
@@ -25,6 +28,7 @@ import difflib
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import threading
@@ -32,19 +36,19 @@ import time
 from pathlib import Path
 
 WINE = "/usr/lib/wine/wine64"
-HEADER = re.compile(r"^;\s*([a-z]+):\s?(.*)$")
+HEADER = re.compile(r"^;\s*([a-z-]+):\s?(.*)$")
 
 
 def read_header(script: Path):
-    options = {"exit": "0", "files": []}
+    options = {"exit": "0", "files": [], "expect-files": [], "setup-files": []}
     for raw in script.read_bytes().splitlines():
         line = raw.decode("latin-1").strip()
         match = HEADER.match(line)
         if not match:
             break
         key, value = match.group(1), match.group(2).rstrip()
-        if key == "file":
-            options["files"].append(value)
+        if key in ("file", "expect-file", "setup-file"):
+            options.setdefault(key + "s", []).append(value)
         else:
             options[key] = value
     return options
@@ -82,7 +86,9 @@ class Runner:
             return name, None, []
         expected_out = script.with_suffix(".out")
         test_dir = self.work / re.sub(r"[^A-Za-z0-9]+", "_", str(script.relative_to(root).with_suffix("")))
-        test_dir.mkdir(parents=True, exist_ok=True)
+        if test_dir.exists():
+            shutil.rmtree(test_dir)
+        test_dir.mkdir(parents=True)
         timeout = float(options.get("timeout", "30"))
         problems = []
         env = None
@@ -115,6 +121,10 @@ class Runner:
             command, env = self.wine_command(exe, command_line)
             reported_path = windows_path(exe)
             work_dir = windows_path(test_dir)
+        for entry in options["setup-files"]:
+            file_name, _, text = entry.partition("=")
+            (test_dir / file_name).parent.mkdir(parents=True, exist_ok=True)
+            (test_dir / file_name).write_bytes(text.encode("latin-1"))
         dialog = None
         if "dialog" in options and not native:
             dialog = subprocess.Popen([WINE, str(Path(self.args.helpers) / "dialog_closer.exe"),
@@ -146,6 +156,15 @@ class Runner:
             if expected_dialog.exists():
                 problems += compare(name, "dialog", expected_text(expected_dialog, reported_path, work_dir),
                                     dialog_text)
+        for entry in options["expect-files"]:
+            file_name, _, fixture = entry.partition("=")
+            produced, source = test_dir / file_name, script.parent / fixture
+            if not produced.exists():
+                problems.append(f"{file_name} was not written")
+            elif produced.read_bytes() != source.read_bytes():
+                problems.append(f"{file_name} differs from {fixture}")
+            elif abs(produced.stat().st_mtime - source.stat().st_mtime) > 2:
+                problems.append(f"{file_name} did not get the member's last-write time")
         if problems and result.stderr:
             problems.append("stderr: " + result.stderr.decode("latin-1")[-2000:])
         return name, not problems, problems
