@@ -115,6 +115,11 @@ int builtinMod(Engine&, VariantList& args, Variant& result) {
 int builtinRound(Engine&, VariantList& args, Variant& result) {
   double x = args[0].toDouble();
   double p = std::pow(10.0, args[1].toInt32());
+  // Beyond the range of doubles the scaling itself breaks down: so many decimals
+  // that x * p overflows leave x as it is (it has no digits that far down), and a
+  // power of ten that underflows to 0 rounds everything to 0, not to 0 / 0.
+  if (p == 0.0) return setDouble(result, 0.0);
+  if (!std::isfinite(x * p) && std::isfinite(x)) return setDouble(result, x);
   return setDouble(result, x >= 0 ? std::floor(x * p + 0.5) / p : std::ceil(x * p - 0.5) / p);
 }
 

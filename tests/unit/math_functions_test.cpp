@@ -56,6 +56,9 @@ TEST_CASE("Round halves away from zero at any number of decimals") {
       {"ROUND", {D(-1250), V(-2)}, "3:-1300"},
       {"ROUND", {V(7)}, "3:7"},
       {"ROUND", {S("2.5")}, "3:3"},
+      {"ROUND", {D(1.25), V(400)}, "3:1.25"},
+      {"ROUND", {D(1e300), V(100)}, "3:1e+300"},
+      {"ROUND", {D(-1234.5), V(-400)}, "3:0"},
   });
 }
 
