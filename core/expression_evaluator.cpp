@@ -178,6 +178,8 @@ void pushString(Engine& engine, const Token& token) {
   pushValueSlot() = std::move(text);
 }
 
+const Variant* resolveVariable(Engine& engine, const TokenRange& tokens, int& pos);
+
 // Reads one operand at pos and pushes its value. True after a reported error.
 bool readOperand(Engine& engine, const TokenRange& tokens, int& pos, const Token& token) {
   switch (token.type) {
@@ -186,9 +188,10 @@ bool readOperand(Engine& engine, const TokenRange& tokens, int& pos, const Token
     case TokenType::Double: pushValueSlot().setDouble(token.real); ++pos; return false;
     case TokenType::String: pushString(engine, token); ++pos; return false;
     case TokenType::Variable: {
-      Variant value;
-      if (readVariable(engine, tokens, pos, value)) return true;
-      pushValueSlot() = std::move(value);
+      // Resolved first: subscripts evaluate nested expressions on the shared stack.
+      const Variant* value = resolveVariable(engine, tokens, pos);
+      if (!value) return true;
+      pushValueSlot().assign(*value);
       return false;
     }
     case TokenType::Macro: {
@@ -271,7 +274,10 @@ struct StackGuard {
 }  // namespace
 
 bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
-  const int startColumn = tokens.at(pos).column;
+  return evaluateAt(engine, tokens, pos, out, tokens.at(pos).column);
+}
+
+bool evaluateAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
   StackGuard guard;
   const size_t valueBase = guard.valueBase;
   opStack.push_back(OpEnd);
@@ -402,23 +408,33 @@ Variant* readSubscripts(Engine& engine, const TokenRange& tokens, int& pos, Vari
   return element;
 }
 
-bool readVariable(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
+namespace {
+
+// The Variant a Variable token (with its subscripts) names; null after a report.
+const Variant* resolveVariable(Engine& engine, const TokenRange& tokens, int& pos) {
   const Token& name = tokens.at(pos);
-  VariableRef variable = engine.variables.lookupUpper(name.key, Scope::Auto);
-  if (!variable) return reportError(engine, MessageId::UndeclaredVariable, name.column);
+  VariableRef variable = engine.variables.lookupToken(name);
+  if (!variable) {
+    reportError(engine, MessageId::UndeclaredVariable, name.column);
+    return nullptr;
+  }
   ++pos;
   const bool subscripted = tokens.at(pos).is(TokenType::LeftBracket);
   if (variable.value->isArray()) {
-    if (subscripted) {
-      Variant* element = readSubscripts(engine, tokens, pos, *variable.value);
-      if (!element) return true;
-      out.assign(*element);
-      return false;
-    }
+    if (subscripted) return readSubscripts(engine, tokens, pos, *variable.value);
   } else if (subscripted) {
-    return reportError(engine, MessageId::SubscriptOnNonArray, tokens.at(pos).column);
+    reportError(engine, MessageId::SubscriptOnNonArray, tokens.at(pos).column);
+    return nullptr;
   }
-  out.assign(*variable.value);
+  return variable.value;
+}
+
+}  // namespace
+
+bool readVariable(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
+  const Variant* value = resolveVariable(engine, tokens, pos);
+  if (!value) return true;
+  out.assign(*value);
   return false;
 }
 

@@ -38,6 +38,9 @@ class TokenRange {
 };
 
 bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out);
+// The same, reporting its expression errors (107, 109, 110) at errorColumn: for a
+// statement that evaluates the tail of a longer expression itself.
+bool evaluateAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int errorColumn);
 bool evaluate(Engine& engine, const TokenList& tokens, int& pos, Variant& out);
 bool evaluateCondition(Engine& engine, const TokenRange& tokens, int& pos, bool& out);
 bool evaluateCondition(Engine& engine, const TokenList& tokens, int& pos, bool& out);

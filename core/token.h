@@ -9,6 +9,8 @@
 
 namespace zarnik {
 
+struct VariableEntry;
+
 enum class TokenType : int32_t {
   None = -1,
   Keyword = 0,
@@ -58,6 +60,9 @@ struct Token {
   // Variable and Macro: the upper-case name, kept so that lookups need not fold case
   // again on every execution of the line.
   std::string key;
+  // Variable: the global entry of that name once it has been found. Globals are never
+  // removed, so the entry stays the right one for the whole run.
+  mutable VariableEntry* global = nullptr;
   union {
     int32_t int32;  // Int32 literal, KeywordId, Builtin row index
     int64_t int64;

@@ -9,24 +9,19 @@
 
 namespace zarnik {
 
-bool tokenizeLine(Engine& engine, int lineNumber, SharedTokens& tokens) {
-  if (const SharedTokens* hit = engine.tokenCache.find(lineNumber)) {
-    tokens = *hit;
-    return false;
-  }
+bool tokenizeLine(Engine& engine, int lineNumber, const TokenList*& tokens) {
+  if ((tokens = engine.tokenCache.find(lineNumber))) return false;
   const std::string* text = engine.lines.lineText(lineNumber);
-  auto list = std::make_shared<TokenList>();
+  auto list = std::make_unique<TokenList>();
   LexFailure failure;
   if (lexLine(text ? std::string_view(*text) : std::string_view(), *list, failure)) {
-    tokens.reset();
     switch (failure.error) {
       case LexError::MissingClosingQuote: return reportError(engine, MessageId::MissingClosingQuote, failure.column);
       case LexError::BadVariableOrMacro: return reportError(engine, MessageId::BadVariableOrMacro, failure.column);
       default: return reportError(engine, MessageId::CannotParseLine, failure.column);
     }
   }
-  tokens = list;
-  engine.tokenCache.store(lineNumber, std::move(list));
+  tokens = engine.tokenCache.store(lineNumber, std::move(list));
   return false;
 }
 

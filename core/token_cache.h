@@ -1,47 +1,39 @@
-// TokenCache: the token lists of recently executed lines, 256 slots keyed by line
-// number (line n lives in slot n AND 255). Loops and function bodies run the same
-// lines over and over; the cache spares tokenising them again. Stored lines never
-// change during a run, so the cache is never invalidated.
-//
-// Slots hold shared, immutable lists: a caller keeps its list alive even when a
-// nested call evicts the slot, and a hit costs no copy.
+// TokenCache: the token lists of the lines that have run, keyed by line number.
+// Loops and function bodies run the same lines over and over, and block statements
+// scan ahead through lines they do not run; the cache spares tokenising any of them
+// again. Stored lines never change during a run, so a list, once made, stays valid
+// for the whole run: the cache keeps every line's list (a script's lines are few)
+// rather than evicting, which also lets callers hold a plain pointer to a list while
+// nested calls tokenise other lines.
 #pragma once
 
-#include <array>
 #include <memory>
+#include <vector>
 
-#include "core/limits.h"
 #include "core/token.h"
 
 namespace zarnik {
 
 struct Engine;
 
-using SharedTokens = std::shared_ptr<const TokenList>;
-
 class TokenCache {
  public:
-  const SharedTokens* find(int line) const {
-    const Slot& slot = slots_[static_cast<size_t>(line) & (TokenCacheSlots - 1)];
-    return slot.line == line ? &slot.list : nullptr;
+  const TokenList* find(int line) const {
+    return (line >= 0 && static_cast<size_t>(line) < lists_.size()) ? lists_[static_cast<size_t>(line)].get() : nullptr;
   }
-  void store(int line, SharedTokens list) {
-    Slot& slot = slots_[static_cast<size_t>(line) & (TokenCacheSlots - 1)];
-    slot.line = line;
-    slot.list = std::move(list);
+  const TokenList* store(int line, std::unique_ptr<TokenList> list) {
+    if (static_cast<size_t>(line) >= lists_.size()) lists_.resize(static_cast<size_t>(line) + 1);
+    lists_[static_cast<size_t>(line)] = std::move(list);
+    return lists_[static_cast<size_t>(line)].get();
   }
 
  private:
-  struct Slot {
-    int line = -1;
-    SharedTokens list;
-  };
-  std::array<Slot, TokenCacheSlots> slots_;
+  std::vector<std::unique_ptr<TokenList>> lists_;
 };
 
 // The tokens of script line n, from the cache or freshly lexed (and then cached).
 // Returns true after a lexical error was reported (at the engine's current line);
-// tokens is then empty.
-bool tokenizeLine(Engine& engine, int lineNumber, SharedTokens& tokens);
+// tokens is then null.
+bool tokenizeLine(Engine& engine, int lineNumber, const TokenList*& tokens);
 
 }  // namespace zarnik

@@ -77,6 +77,15 @@ VariableRef VariableStore::lookupUpper(const std::string& upperName, Scope scope
   return VariableRef{&entry->get(), entry->isConstant};
 }
 
+VariableRef VariableStore::lookupToken(const Token& token) {
+  if (depth_ > 0) {
+    if (VariableEntry* local = findLocal(token.key)) return VariableRef{&local->get(), local->isConstant};
+  }
+  if (!token.global) token.global = findGlobal(token.key);
+  if (!token.global) return {};
+  return VariableRef{&token.global->get(), token.global->isConstant};
+}
+
 VariableRef VariableStore::lookup(std::string_view name, Scope scope) { return lookupUpper(upperAscii(name), scope); }
 
 bool VariableStore::bindReference(std::string_view name, Variant* target) {

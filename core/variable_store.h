@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/token.h"
 #include "core/variant.h"
 
 namespace zarnik {
@@ -61,6 +62,9 @@ class VariableStore {
   // keys in its tokens).
   VariableRef lookupUpper(const std::string& upperName, Scope scope);
   Variant* declareUpper(const std::string& upperName, const Variant& initial, bool isConstant, Scope scope);
+  // lookup with Scope::Auto of a Variable token, remembering its global entry in the
+  // token.
+  VariableRef lookupToken(const Token& token);
 
  private:
   struct Hash {

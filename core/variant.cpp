@@ -233,6 +233,13 @@ Variant::Variant(Variant&& other) noexcept
 }
 
 Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this != &other && !array_ && !other.array_ && other.type_ != VariantType::String) {
+    // Numbers, pointers and references: the payload is the whole value.
+    type_ = other.type_;
+    payload_ = other.payload_;
+    textCached_ = false;
+    return *this;
+  }
   if (this != &other) {
     // other may live inside our own array; take it before releasing anything.
     std::unique_ptr<ArrayData> keep = std::move(array_);

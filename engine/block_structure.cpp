@@ -80,7 +80,7 @@ bool closeBlock(Engine& engine, Scan& scan, Kind kind, MessageId id) {
 
 bool checkBlockStructure(Engine& engine) {
   Scan scan;
-  SharedTokens tokens;
+  const TokenList* tokens = nullptr;
   const int count = engine.lines.count();
   for (int line = 1; line <= count; ++line) {
     engine.currentLine = line;

@@ -64,6 +64,7 @@ struct Engine {
   int32_t numParams = 0;    // @NumParams
   BlockStack blocks;
   std::vector<int> partnerLines;  // learned WEnd/Until/Next line of a While/Do/For line (0: not yet)
+  std::vector<std::vector<int>> branchLines;  // learned Else/ElseIf/EndIf or Case/EndSelect lines of a block
 
   // Options (Opt): the values the script set, read by the subsystems they tune.
   Options options;

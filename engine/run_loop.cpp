@@ -50,7 +50,7 @@ int runLoop(Engine& engine, int firstLine) {
 
   int lineCounter = firstLine;
   const int lineCount = engine.lines.count();
-  SharedTokens tokens;
+  const TokenList* tokens = nullptr;
   engine.returnFlag = false;
   for (;;) {
     if (engine.quitReceived || engine.returnFlag) break;

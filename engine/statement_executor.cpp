@@ -12,6 +12,7 @@
 
 #include "core/expression_evaluator.h"
 #include "core/token_cache.h"
+#include "engine/builtin_table.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/user_functions.h"
@@ -49,7 +50,7 @@ int findPartner(Engine& engine, int openLine, KeywordId open, KeywordId close) {
     return engine.partnerLines[static_cast<size_t>(openLine)];
   }
   int depth = 0;
-  SharedTokens tokens;
+  const TokenList* tokens = nullptr;
   const int count = engine.lines.count();
   for (int line = openLine + 1; line <= count; ++line) {
     if (tokenizeLine(engine, line, tokens)) return 0;
@@ -74,6 +75,43 @@ void pushBlock(Engine& engine, BlockKind kind, int openLine, int closeLine) {
   record.closeLine = closeLine;
 }
 
+// The lines a block If or Select statement looks at when it runs: for an If its
+// Else, ElseIf and EndIf lines, for a Select its Case and EndSelect lines, at the
+// block's own nesting level and up to the closing line. Learned once per block line;
+// every other line of the block is skipped by the scan anyway. Null after a report.
+const std::vector<int>* branchLines(Engine& engine, int openLine, bool select) {
+  const size_t slot = static_cast<size_t>(openLine);
+  if (slot < engine.branchLines.size() && !engine.branchLines[slot].empty()) return &engine.branchLines[slot];
+  std::vector<int> found;
+  int depth = 0;
+  const int count = engine.lines.count();
+  for (int line = openLine + 1; line <= count; ++line) {
+    const TokenList* t = nullptr;
+    if (tokenizeLine(engine, line, t)) return nullptr;
+    const int keyword = lineKeyword(*t);
+    if (select ? keyword == static_cast<int>(KeywordId::Select) : opensBlockIf(*t)) {
+      ++depth;
+    } else if (keyword == static_cast<int>(select ? KeywordId::EndSelect : KeywordId::EndIf)) {
+      if (depth == 0) {
+        found.push_back(line);
+        break;
+      }
+      --depth;
+    } else if (depth == 0 && (select ? keyword == static_cast<int>(KeywordId::Case)
+                                     : (keyword == static_cast<int>(KeywordId::Else) ||
+                                        keyword == static_cast<int>(KeywordId::ElseIf)))) {
+      found.push_back(line);
+    }
+  }
+  if (found.empty()) {
+    static const std::vector<int> none;
+    return &none;  // no closing line: the caller reports the open block
+  }
+  if (engine.branchLines.size() <= slot) engine.branchLines.resize(slot + 1);
+  engine.branchLines[slot] = std::move(found);
+  return &engine.branchLines[slot];
+}
+
 // ---- If ----
 
 bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
@@ -92,27 +130,18 @@ bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCoun
 
   int target = condition ? ifLine + 1 : 0;
   bool sawElse = false;
-  int depth = 0;
   int endIfLine = 0;
-  SharedTokens scanned;
-  const int count = engine.lines.count();
-  for (int line = ifLine + 1; line <= count && endIfLine == 0; ++line) {
+  const std::vector<int>* branches = branchLines(engine, ifLine, false);
+  if (!branches) return true;
+  for (int line : *branches) {
+    const TokenList* scanned = nullptr;
     if (tokenizeLine(engine, line, scanned)) return true;
     const TokenList& t = *scanned;
-    if (opensBlockIf(t)) {
-      ++depth;
-      continue;
-    }
     const int keyword = lineKeyword(t);
     if (keyword == static_cast<int>(KeywordId::EndIf)) {
-      if (depth == 0) {
-        endIfLine = line;
-      } else {
-        --depth;
-      }
-      continue;
+      endIfLine = line;
+      break;
     }
-    if (depth != 0) continue;
     if (keyword == static_cast<int>(KeywordId::Else)) {
       if (sawElse) {
         engine.currentLine = ifLine;
@@ -124,7 +153,7 @@ bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCoun
         return reportError(engine, MessageId::IllegalTextAtEnd, t.at(1).column);
       }
       if (target == 0) target = line + 1;
-    } else if (keyword == static_cast<int>(KeywordId::ElseIf)) {
+    } else {  // ElseIf
       if (sawElse) {
         engine.currentLine = ifLine;
         return reportError(engine, MessageId::TooManyElse, -1);
@@ -205,7 +234,7 @@ bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCou
   int pos = start + 1;
   const Token& name = tokens.at(pos);
   if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::BadForStatement, name.column);
-  VariableRef variable = engine.variables.lookupUpper(name.key, Scope::Auto);
+  VariableRef variable = engine.variables.lookupToken(name);
   if (!variable) {
     if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
     variable.value = engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
@@ -252,10 +281,10 @@ bool executeNext(Engine& engine, const TokenList& tokens, int start, int& lineCo
   if (engine.blocks.empty()) return reportError(engine, MessageId::NextWithoutFor, -1);
   BlockRecord record = std::move(engine.blocks.back());
   engine.blocks.pop_back();
-  SharedTokens forTokens;
+  const TokenList* forTokens = nullptr;
   if (tokenizeLine(engine, record.openLine, forTokens)) return true;
   const Token& name = forTokens->at(1);
-  VariableRef variable = engine.variables.lookupUpper(name.key, Scope::Auto);
+  VariableRef variable = engine.variables.lookupToken(name);
   if (!variable) return reportError(engine, MessageId::UndeclaredVariable, -1);
   variable.value->add(record.step);
   if (forContinues(*variable.value, record.limit, record.step)) {
@@ -268,37 +297,31 @@ bool executeNext(Engine& engine, const TokenList& tokens, int start, int& lineCo
 bool executeSelect(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
   const int selectLine = engine.currentLine;
   if (expectEnd(engine, tokens, start + 1)) return true;
-  int depth = 0;
   int target = 0;
   int endSelectLine = 0;
   bool sawCase = false;
-  SharedTokens scanned;
-  const int count = engine.lines.count();
-  for (int line = selectLine + 1; line <= count && endSelectLine == 0; ++line) {
+  const std::vector<int>* branches = branchLines(engine, selectLine, true);
+  if (!branches) return true;
+  for (int line : *branches) {
     engine.currentLine = line;
+    const TokenList* scanned = nullptr;
     if (tokenizeLine(engine, line, scanned)) return true;
     const TokenList& t = *scanned;
-    const int keyword = lineKeyword(t);
-    if (keyword == static_cast<int>(KeywordId::Select)) {
-      ++depth;
-    } else if (keyword == static_cast<int>(KeywordId::EndSelect)) {
-      if (depth == 0) {
-        endSelectLine = line;
-      } else {
-        --depth;
-      }
-    } else if (keyword == static_cast<int>(KeywordId::Case) && depth == 0 && target == 0) {
-      sawCase = true;
-      if (t.at(1).isKeyword(KeywordId::Else)) {
-        target = line + 1;
-        continue;
-      }
-      int p = 1;
-      bool match = false;
-      if (evaluateCondition(engine, t, p, match)) return true;
-      if (expectEnd(engine, t, p)) return true;
-      if (match) target = line + 1;
+    if (lineKeyword(t) == static_cast<int>(KeywordId::EndSelect)) {
+      endSelectLine = line;
+      break;
     }
+    if (target != 0) continue;
+    sawCase = true;
+    if (t.at(1).isKeyword(KeywordId::Else)) {
+      target = line + 1;
+      continue;
+    }
+    int p = 1;
+    bool match = false;
+    if (evaluateCondition(engine, t, p, match)) return true;
+    if (expectEnd(engine, t, p)) return true;
+    if (match) target = line + 1;
   }
   engine.currentLine = selectLine;
   if (endSelectLine == 0 || !sawCase) return reportError(engine, MessageId::SelectWithoutEndSelect, -1);
@@ -463,10 +486,44 @@ Variant* elementOf(Variant& array, const std::vector<int32_t>& subscripts) {
   return array.element();
 }
 
+// "$v = $v & tail" where appending the tail's text to $v in place gives the same
+// result as building the whole new text: the tail holds no operator that binds more
+// loosely than "&" and calls nothing that could change $v while it is evaluated.
+// Building text in a loop is then linear instead of quadratic.
+bool isSelfAppend(const TokenList& tokens, int pos, const Token& target) {
+  if (!tokens.at(pos).is(TokenType::Variable) || tokens.at(pos).key != target.key) return false;
+  if (!tokens.at(pos + 1).is(TokenType::Concat) || atEnd(tokens, pos + 2)) return false;
+  int depth = 0;
+  for (int i = pos + 2; !atEnd(tokens, i); ++i) {
+    const Token& t = tokens.at(i);
+    switch (t.type) {
+      case TokenType::LeftParen: ++depth; break;
+      case TokenType::RightParen:
+        if (--depth < 0) return false;
+        break;
+      case TokenType::UserFunctionName: return false;
+      case TokenType::Builtin: {
+        const std::string_view name = builtinEntry(t.int32).name;
+        if (name == "ASSIGN" || name == "CALL") return false;
+        break;
+      }
+      case TokenType::Keyword:
+        if (depth == 0 && !t.isKeyword(KeywordId::Not)) return false;
+        break;
+      case TokenType::Equal: case TokenType::NotEqual: case TokenType::Less: case TokenType::Greater:
+      case TokenType::LessEqual: case TokenType::GreaterEqual: case TokenType::StrictEqual:
+        if (depth == 0) return false;
+        break;
+      default: break;
+    }
+  }
+  return depth == 0;
+}
+
 bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
   const Token& name = tokens.at(start);
   int pos = start + 1;
-  VariableRef variable = engine.variables.lookupUpper(name.key, Scope::Auto);
+  VariableRef variable = engine.variables.lookupToken(name);
   if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, name.column);
   if (!variable) {
     if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
@@ -481,6 +538,15 @@ bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
   }
   if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::ExpectedEquals, tokens.at(pos).column);
   ++pos;
+  if (!subscripted && variable.value->isString() && isSelfAppend(tokens, pos, name)) {
+    const int expressionColumn = tokens.at(pos).column;
+    pos += 2;
+    Variant tail;
+    if (evaluateAt(engine, TokenRange(tokens), pos, tail, expressionColumn)) return true;
+    if (expectEnd(engine, tokens, pos)) return true;
+    variable.value->concat(tail);
+    return false;
+  }
   Variant value;
   if (evaluate(engine, tokens, pos, value)) return true;
   if (expectEnd(engine, tokens, pos)) return true;

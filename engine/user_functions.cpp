@@ -72,7 +72,7 @@ bool readParameterList(Engine& engine, const TokenList& tokens, UserFunction& fu
 }
 
 bool declareFunctions(Engine& engine) {
-  SharedTokens tokens;
+  const TokenList* tokens = nullptr;
   const int count = engine.lines.count();
   for (int line = 1; line <= count; ++line) {
     engine.currentLine = line;
@@ -86,7 +86,7 @@ bool declareFunctions(Engine& engine) {
     function.name = name.text;
     function.firstLine = line;
     if (readParameterList(engine, *tokens, function)) return true;
-    SharedTokens body;
+    const TokenList* body = nullptr;
     for (int scan = line + 1; scan <= count && function.lastLine == 0; ++scan) {
       engine.currentLine = scan;
       if (tokenizeLine(engine, scan, body)) return true;
@@ -102,7 +102,7 @@ bool declareFunctions(Engine& engine) {
 }
 
 bool checkFunctionNames(Engine& engine) {
-  SharedTokens tokens;
+  const TokenList* tokens = nullptr;
   const int count = engine.lines.count();
   for (int line = 1; line <= count; ++line) {
     engine.currentLine = line;
@@ -255,7 +255,7 @@ bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant&
   const int close = findClosingParen(tokens, pos + 1);
   if (close < 0) return reportError(engine, MessageId::ErrorParsingFunctionCall, name.column);
 
-  SharedTokens funcLine;
+  const TokenList* funcLine = nullptr;
   if (tokenizeLine(engine, function->firstLine, funcLine)) return true;
   const std::vector<Parameter> parameters = readParameters(*funcLine);
 
@@ -271,7 +271,7 @@ bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant&
       if (!variableToken.is(TokenType::Variable)) {
         return reportError(engine, MessageId::ExpectedVariableInCall, variableToken.column);
       }
-      VariableRef variable = engine.variables.lookupUpper(variableToken.key, Scope::Auto);
+      VariableRef variable = engine.variables.lookupToken(variableToken);
       if (!variable) return reportError(engine, MessageId::UndeclaredVariable, variableToken.column);
       if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, variableToken.column);
       ++p;

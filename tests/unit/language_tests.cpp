@@ -136,6 +136,8 @@ TEST_CASE("variables, constants and arrays") {
       {"consts", "Const $c = 1, $d = $c + 1\nConsoleWrite($c & $d)", "12"},
       {"global const", "Global Const $g = 'gc'\nConsoleWrite($g)", "gc"},
       {"local outside a function is global", "Local $x = 1\nf()\nFunc f()\nConsoleWrite(IsDeclared('x'))\nEndFunc", "1"},
+      {"appending to itself", "$s = 'a'\n$s = $s & 'b' & 1 + 1 & $s\n$t = 'x'\n$t = $t & 'x' = 'xx'\nConsoleWrite($s & ' ' & $t)", "ab2a 1"},
+      {"appending through a function sees the old text", "$s = 'a'\nFunc f()\n$s = 'changed'\nReturn 'b'\nEndFunc\n$s = $s & f()\nConsoleWrite($s)", "ab"},
       {"element never assigned reads 0", "Dim $a[2]\nConsoleWrite(VarType($a[1]) & $a[1])", "10"},
   };
   checkOutputs(cases, std::size(cases));
@@ -175,6 +177,8 @@ TEST_CASE("run-time errors and their columns") {
   } cases[] = {
       {"ConsoleWrite(1 +)", MessageId::ErrorInExpression, 13},
       {"$a = -", MessageId::ErrorInExpression, 5},
+      {"$s = 'a'\n$s = $s & (1", MessageId::MissingRightBracket, 5},
+      {"$s = 'a'\n$s = $s & 1)", MessageId::UnbalancedBrackets, 5},
       {"$a = (1", MessageId::MissingRightBracket, 5},
       {"$a = 1)", MessageId::UnbalancedBrackets, 5},
       {"$a = 1 2", MessageId::ErrorInExpression, 5},
