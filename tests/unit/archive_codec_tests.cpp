@@ -13,6 +13,8 @@
 
 using namespace zarnik;
 
+TEST_SUITE_BEGIN("archive");
+
 namespace {
 
 // Writes streams by hand, bit by bit, so the decoder is tested against the format
@@ -251,3 +253,5 @@ TEST_CASE("file mode decodes in blocks and reports write failures") {
       [](const uint8_t*, size_t) { return false; }, static_cast<uint32_t>(input.size()));
   CHECK(status == CodecStatus::WriteFailed);
 }
+
+TEST_SUITE_END();

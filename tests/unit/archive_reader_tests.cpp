@@ -13,6 +13,8 @@ using namespace zarnik;
 using test::packedImage;
 using test::record;
 
+TEST_SUITE_BEGIN("archive");
+
 namespace {
 
 constexpr archive_format::FileTimes SomeTimes{0x01D9A1B2C3D4E5F0ull, 0x01D9B1B2C3D4E5F0ull};
@@ -236,3 +238,5 @@ TEST_CASE("writePackedExecutable appends an archive the reader opens") {
   CHECK_FALSE(writePackedExecutable(scratch.file("missing.exe"), archive, scratch.file("out2.exe"), error));
   CHECK(test::readFile(scratch.file("out2.exe")) == "<missing>");
 }
+
+TEST_SUITE_END();

@@ -10,6 +10,8 @@
 
 using namespace zarnik;
 
+TEST_SUITE_BEGIN("file_install");
+
 TEST_CASE("fileInstallTarget builds the target path from the destination") {
   struct Case {
     const char* source;
@@ -79,3 +81,5 @@ TEST_CASE("fileInstall installs members of a packed image") {
     CHECK(test::readFile(existing) == "<missing>");
   }
 }
+
+TEST_SUITE_END();
