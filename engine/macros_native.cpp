@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/macros.h"
+#include "engine/os_version.h"
 
 namespace zarnik {
 
@@ -53,7 +54,7 @@ bool systemMacroValue(Engine&, std::string_view name, Variant& out) {
     return true;
   }
   if (name == "OSTYPE") { out.setString("WIN32_NT"); return true; }
-  if (name == "OSVERSION") { out.setString("WIN_XP"); return true; }
+  if (name == "OSVERSION") { out.setString(osVersionName(osVersion())); return true; }
   if (name == "OSBUILD") { out.setInt32(0); return true; }
   if (name == "ZARNIKEXE") {
     char buffer[4096];

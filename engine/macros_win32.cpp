@@ -94,18 +94,6 @@ std::string osLanguage() {
   return locale.size() > 4 ? locale.substr(4) : std::string();
 }
 
-std::string osVersionName() {
-  const OsVersionInfo& os = osVersion();
-  if (os.isNT) {
-    if (os.isXP) return "WIN_XP";
-    if (os.isWin2000) return "WIN_2000";
-    return "WIN_NT4";
-  }
-  if (os.isWin95) return "WIN_95";
-  if (os.isWin98) return "WIN_98";
-  return "WIN_ME";
-}
-
 int32_t screenCaps(int index) {
   HDC screen = GetDC(nullptr);
   const int value = GetDeviceCaps(screen, index);
@@ -200,7 +188,7 @@ bool systemMacroValue(Engine&, std::string_view name, Variant& out) {
     return true;
   }
   if (name == "OSTYPE") { out.setString(osVersion().isNT ? "WIN32_NT" : "WIN32_WINDOWS"); return true; }
-  if (name == "OSVERSION") { out.setString(osVersionName()); return true; }
+  if (name == "OSVERSION") { out.setString(osVersionName(osVersion())); return true; }
   if (name == "OSBUILD") { out.setInt32(static_cast<int32_t>(osVersion().build)); return true; }
   if (name == "OSSERVICEPACK") { out.setString(osVersion().servicePack); return true; }
   if (name == "OSLANG") { out.setString(osLanguage()); return true; }

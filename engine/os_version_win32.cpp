@@ -1,4 +1,6 @@
-// The running system's version from the extended version query.
+// The running system's version. GetVersionEx answers what the program's manifest lets
+// it see (Windows 8 at most for programs that declare nothing), so the numbers come
+// from ntdll's RtlGetVersion, which tells the truth; GetVersionEx is the fallback.
 #include <windows.h>
 
 #include "engine/os_version.h"
@@ -13,6 +15,18 @@ const OsVersionInfo& osVersion() {
     if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&raw))) {
       raw.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
       GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&raw));
+    }
+    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    auto rtlGetVersion = ntdll ? reinterpret_cast<RtlGetVersionFunction>(
+                                     reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                               : nullptr;
+    OSVERSIONINFOEXW real{};
+    real.dwOSVersionInfoSize = sizeof real;
+    if (rtlGetVersion != nullptr && rtlGetVersion(&real) == 0) {
+      raw.dwMajorVersion = real.dwMajorVersion;
+      raw.dwMinorVersion = real.dwMinorVersion;
+      raw.dwBuildNumber = real.dwBuildNumber;
     }
     v.major = raw.dwMajorVersion;
     v.minor = raw.dwMinorVersion;
