@@ -1,7 +1,8 @@
 // The code page 1252 table behind ansi_case.h. Beside ASCII, 1252 has letters at
 // 0x83 (f with hook), 0x8A/0x9A (S caron), 0x8C/0x9C (OE), 0x8E/0x9E (Z caron),
-// 0x9F/0xFF (Y diaeresis), 0xAA and 0xBA (ordinal indicators), 0xB5 (micro) and the
-// Latin-1 block 0xC0-0xFF except the two operators 0xD7 and 0xF7. Letters whose
+// 0x9F/0xFF (Y diaeresis), 0xAA and 0xBA (ordinal indicators), 0xB5 (micro), the
+// modifier circumflex 0x88 (a letter of neither case) and the Latin-1 block
+// 0xC0-0xFF except the two operators 0xD7 and 0xF7. Letters whose
 // partner lies outside the code page (f with hook, micro, sharp s, the ordinals)
 // keep their byte when the case is changed.
 #include "text/ansi_case.h"
@@ -12,7 +13,7 @@
 namespace zarnik::ansi {
 namespace {
 
-enum : uint8_t { Upper = 1, Lower = 2, Digit = 4 };
+enum : uint8_t { Upper = 1, Lower = 2, Caseless = 4, Digit = 8 };
 
 struct Table {
   std::array<uint8_t, 256> kind{};
@@ -43,6 +44,7 @@ constexpr Table buildTable() {
     if (c != 0xD7) pair(t, c, c + 32);
   }
   for (int c : {0x83, 0xAA, 0xB5, 0xBA, 0xDF}) t.kind[c] = Lower;
+  t.kind[0x88] = Caseless;
   for (int c : {0xB2, 0xB3, 0xB9}) t.kind[c] = Digit;
   return t;
 }
@@ -64,7 +66,7 @@ void lowerInPlace(std::string& text) {
   for (char& c : text) c = toLower(c);
 }
 
-bool isAlpha(char c) { return (table.kind[byteOf(c)] & (Upper | Lower)) != 0; }
+bool isAlpha(char c) { return (table.kind[byteOf(c)] & (Upper | Lower | Caseless)) != 0; }
 bool isUpper(char c) { return table.kind[byteOf(c)] == Upper; }
 bool isLower(char c) { return table.kind[byteOf(c)] == Lower; }
 bool isAlphaNumeric(char c) { return table.kind[byteOf(c)] != 0; }

@@ -35,6 +35,13 @@ TEST_CASE("letters without a partner in the code page keep their byte") {
   }
 }
 
+TEST_CASE("the modifier circumflex is a letter of neither case") {
+  CHECK(ansi::isAlpha(ch(0x88)));
+  CHECK_FALSE(ansi::isUpper(ch(0x88)));
+  CHECK_FALSE(ansi::isLower(ch(0x88)));
+  CHECK(ansi::toUpper(ch(0x88)) == ch(0x88));
+}
+
 TEST_CASE("operators, punctuation, digits and controls are not letters") {
   for (int code : {0xD7, 0xF7, int('0'), int('@'), int('['), int('`'), int('{'), 0x80, 0xA0, 0xBF, 0x00, 0x7F}) {
     INFO(code);
