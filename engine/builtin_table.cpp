@@ -15,6 +15,7 @@
 #include "engine/file_install.h"
 #include "engine/options.h"
 #include "engine/user_functions.h"
+#include "system/timers.h"
 #include "text/math_functions.h"
 #include "text/string_functions.h"
 #include "text/string_regexp.h"
@@ -283,10 +284,10 @@ const BuiltinEntry builtinTable[] = {
     {"STRINGTRIMRIGHT", builtinStringTrimRight, 2, 2},
     {"STRINGUPPER", builtinStringUpper, 1, 1},
     {"TAN", builtinTan, 1, 1},
-    {"TIMERDIFF", notAvailable<"TimerDiff">, 1, 1},
-    {"TIMERINIT", notAvailable<"TimerInit">, 0, 0},
-    {"TIMERSTART", notAvailable<"TimerStart">, 0, 0},
-    {"TIMERSTOP", notAvailable<"TimerStop">, 1, 1},
+    {"TIMERDIFF", builtinTimerDiff, 1, 1},
+    {"TIMERINIT", builtinTimerInit, 0, 0},
+    {"TIMERSTART", builtinTimerInit, 0, 0},
+    {"TIMERSTOP", builtinTimerDiff, 1, 1},
     {"TOOLTIP", notAvailable<"ToolTip">, 1, 3},
     {"TRAYTIP", notAvailable<"TrayTip">, 3, 4},
     {"UBOUND", builtinUBound, 1, 2},

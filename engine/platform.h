@@ -22,6 +22,10 @@ std::string catalogueText(int id);
 // The system's millisecond counter, wrapping at 2^32.
 uint32_t tickCount();
 
+// The high-resolution counter and its ticks per second; false when there is none.
+bool performanceCounter(int64_t& count);
+bool performanceFrequency(int64_t& frequency);
+
 // Sleeps; 0 gives up the rest of the time slice.
 void sleepMilliseconds(uint32_t milliseconds);
 

@@ -35,6 +35,17 @@ uint32_t tickCount() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+bool performanceCounter(int64_t& count) {
+  count = std::chrono::steady_clock::now().time_since_epoch().count();
+  return true;
+}
+
+bool performanceFrequency(int64_t& frequency) {
+  using Period = std::chrono::steady_clock::period;
+  frequency = Period::den / Period::num;
+  return true;
+}
+
 void sleepMilliseconds(uint32_t milliseconds) {
   if (milliseconds == 0) {
     std::this_thread::yield();

@@ -32,6 +32,20 @@ std::string catalogueText(int id) {
 
 uint32_t tickCount() { return GetTickCount(); }
 
+bool performanceCounter(int64_t& count) {
+  LARGE_INTEGER value{};
+  if (!QueryPerformanceCounter(&value)) return false;
+  count = value.QuadPart;
+  return true;
+}
+
+bool performanceFrequency(int64_t& frequency) {
+  LARGE_INTEGER value{};
+  if (!QueryPerformanceFrequency(&value) || value.QuadPart == 0) return false;
+  frequency = value.QuadPart;
+  return true;
+}
+
 void sleepMilliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
 
 void delay(int32_t milliseconds) {

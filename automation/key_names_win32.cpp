@@ -1,4 +1,5 @@
-// The key-name table in its fixed order, and the hot-key parser.
+// The key-name table in its fixed order, and the hot-key parser (which asks the
+// keyboard layout for the key of a character).
 #include "automation/key_names.h"
 
 #include <windows.h>
