@@ -15,6 +15,9 @@ Header comments at the top of a script tune its test:
   ; expect-file: NAME=PATH   after the run, the file NAME in the working folder must
                        hold the bytes of PATH (relative to the script) and its times
   ; setup-file: NAME=TEXT    the working folder gets the file NAME holding TEXT
+  ; actor: ARGS        runs tests/helpers/desktop_actor.exe ARGS beside the script (a
+                       user's tray clicks, key presses, close requests); its output is
+                       compared with NAME.actor when that file exists
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
@@ -130,12 +133,18 @@ class Runner:
             dialog = subprocess.Popen([WINE, str(Path(self.args.helpers) / "dialog_closer.exe"),
                                        options["dialog"], str(int(timeout * 1000))],
                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        actor = None
+        if "actor" in options and not native:
+            actor = subprocess.Popen([WINE, str(Path(self.args.helpers) / "desktop_actor.exe")]
+                                     + shlex.split(options["actor"]),
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         try:
             result = subprocess.run(command, capture_output=True, timeout=timeout, cwd=test_dir,
                                     env=None if native else env)
         except subprocess.TimeoutExpired:
-            if dialog:
-                dialog.kill()
+            for helper in (dialog, actor):
+                if helper:
+                    helper.kill()
             return name, False, [f"timed out after {timeout:.0f} s"]
         actual = result.stdout.decode("latin-1").replace("\r\n", "\n")
         if expected_out.exists():
@@ -156,6 +165,16 @@ class Runner:
             if expected_dialog.exists():
                 problems += compare(name, "dialog", expected_text(expected_dialog, reported_path, work_dir),
                                     dialog_text)
+        if actor:
+            try:
+                actor_out, _ = actor.communicate(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                actor.kill()
+                actor_out = b""
+            expected_actor = script.with_suffix(".actor")
+            if expected_actor.exists():
+                problems += compare(name, "actor output", expected_text(expected_actor, reported_path, work_dir),
+                                    actor_out.decode("latin-1").replace("\r\n", "\n"))
         for entry in options["expect-files"]:
             file_name, _, fixture = entry.partition("=")
             produced, source = test_dir / file_name, script.parent / fixture

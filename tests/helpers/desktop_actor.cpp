@@ -1,0 +1,97 @@
+// Test helper: acts on the desktop from outside the program under test, the way a
+// user would, while the test script runs.
+//   desktop_actor tray-exit TITLE DELAY_MS      choose "Exit" in the tray menu of the
+//                                               host window with this title
+//   desktop_actor close TITLE DELAY_MS          ask the window to close (WM_CLOSE)
+//   desktop_actor hotkey VK MODIFIERS DELAY_MS  press a key (modifiers: letters a c s w)
+//   desktop_actor find CLASS TITLE DELAY_MS     print whether such a window exists
+// Waits for the window named in the command (up to 10 s) before the delay starts.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT TrayCallbackMessage = WM_USER + 1;
+constexpr WPARAM TrayExitCommand = 168;
+
+HWND waitForWindow(const char* className, const char* title, DWORD timeout) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    HWND window = FindWindowA(className, title);
+    if (window != nullptr || GetTickCount() - start > timeout) return window;
+    Sleep(20);
+  }
+}
+
+void sendKey(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+int trayExit(const char* title, DWORD delay) {
+  HWND host = waitForWindow("Zarnik v3", title, 10000);
+  if (host == nullptr) return 1;
+  Sleep(delay);
+  PostMessageA(host, TrayCallbackMessage, 1, WM_LBUTTONDOWN);
+  HWND menu = waitForWindow("#32768", nullptr, 3000);
+  PostMessageA(host, WM_COMMAND, TrayExitCommand, 0);
+  if (menu != nullptr) {
+    Sleep(100);
+    PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0);
+  }
+  return 0;
+}
+
+int hotKey(WORD vk, const char* modifiers, DWORD delay) {
+  Sleep(delay);
+  std::vector<WORD> held;
+  if (std::strchr(modifiers, 'c')) held.push_back(VK_CONTROL);
+  if (std::strchr(modifiers, 'a')) held.push_back(VK_MENU);
+  if (std::strchr(modifiers, 's')) held.push_back(VK_SHIFT);
+  if (std::strchr(modifiers, 'w')) held.push_back(VK_LWIN);
+  for (WORD key : held) sendKey(key, false);
+  sendKey(vk, false);
+  Sleep(30);
+  sendKey(vk, true);
+  for (auto key = held.rbegin(); key != held.rend(); ++key) sendKey(*key, true);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: desktop_actor COMMAND ARGS... (see the source)\n");
+    return 2;
+  }
+  const std::string command = argv[1];
+  if (command == "tray-exit") return trayExit(argv[2], static_cast<DWORD>(std::atoi(argv[3])));
+  if (command == "close") {
+    HWND window = waitForWindow(nullptr, argv[2], 10000);
+    if (window == nullptr) return 1;
+    Sleep(static_cast<DWORD>(std::atoi(argv[3])));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "hotkey" && argc >= 5) {
+    return hotKey(static_cast<WORD>(std::atoi(argv[2])), argv[3], static_cast<DWORD>(std::atoi(argv[4])));
+  }
+  if (command == "find" && argc >= 5) {
+    Sleep(static_cast<DWORD>(std::atoi(argv[4])));
+    HWND window = waitForWindow(argv[2], argv[3], 3000);
+    std::printf("%s\n", window != nullptr ? "found" : "missing");
+    return 0;
+  }
+  std::fprintf(stderr, "desktop_actor: unknown command %s\n", command.c_str());
+  return 2;
+}
