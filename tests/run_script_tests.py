@@ -18,6 +18,8 @@ Header comments at the top of a script tune its test:
   ; actor: ARGS        runs tests/helpers/desktop_actor.exe ARGS beside the script (a
                        user's tray clicks, key presses, close requests); its output is
                        compared with NAME.actor when that file exists
+  ; expect-helper: NAME  the expected output is what tests/helpers/NAME.exe prints,
+                       run in the same working folder (values only the system knows)
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
@@ -147,7 +149,11 @@ class Runner:
                     helper.kill()
             return name, False, [f"timed out after {timeout:.0f} s"]
         actual = result.stdout.decode("latin-1").replace("\r\n", "\n")
-        if expected_out.exists():
+        if "expect-helper" in options and not native:
+            helper = subprocess.run([WINE, str(Path(self.args.helpers) / (options["expect-helper"] + ".exe"))],
+                                    capture_output=True, timeout=timeout, cwd=test_dir)
+            problems += compare(name, "output", helper.stdout.decode("latin-1").replace("\r\n", "\n"), actual)
+        elif expected_out.exists():
             problems += compare(name, "output", expected_text(expected_out, reported_path, work_dir), actual)
         elif actual:
             problems.append(f"unexpected output: {actual!r}")
