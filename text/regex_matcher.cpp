@@ -12,13 +12,15 @@
 //   LastProbe(e, q)  for a character element: the highest position from q to the end
 //                    of the run of characters matching e from which the rest could go
 //                    on; FirstProbe the lowest.
-//   WindowProbe(e, lo, q)  the highest such position within [lo, q], for a bounded
-//                    repetition that stops before its run ends.
+//   Jump(e, k, q)    from such a position q, the 2^k-th next one in the run: a bounded
+//                    repetition that stops inside a run finds its last position below
+//                    the bound by binary lifting.
 //   RunEnd(e, q)     where the run of characters matching e that starts at q ends.
 // Probing the rest from a position depends on nothing but these, so every state is
-// computed once. A character element finds its last (or first) position in a run from
-// LastProbe/FirstProbe in constant time, so scanning a long run from every start
-// position does not cost the square of its length.
+// computed once. A character element finds its last (or first) position in a run in
+// constant or logarithmic time, so scanning a long run from every start position does
+// not cost the square of its length. Elements with a small upper bound simply look at
+// their few positions.
 //
 // No state depends on a state at a smaller position, or on the same position further
 // left in the pattern, so there are no cycles. That is why the probes of an element
@@ -27,17 +29,17 @@
 //
 // Evaluation is demand-driven: the state on top of the work stack is computed from the
 // states it depends on; a dependency not yet known is pushed and the state is computed
-// again once it is. Each state has at most three dependencies, so recomputing is cheap,
-// and chains as long as the text live on the heap-allocated stack, not the native one.
+// again once it is. A state has few dependencies, so recomputing is cheap, and chains
+// as long as the text live on the heap-allocated stack, not the native one.
 #include "text/regex_matcher.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <climits>
-#include <memory>
 #include <unordered_map>
 
 #include "text/ansi_case.h"
+#include "text/regex_state_memo.h"
 
 namespace zarnik {
 
@@ -69,12 +71,12 @@ bool elementMatchesCharacter(const PatternElement& element, unsigned char c) {
 
 namespace {
 
-enum class NodeType : uint8_t { Match, Repeat, Continue, LastProbe, FirstProbe, WindowProbe, RunEnd };
+enum class NodeType : uint8_t { Match, Repeat, Continue, LastProbe, FirstProbe, Jump, RunEnd };
 
 struct Node {
   NodeType type;
   int32_t element;
-  int32_t count;    // Repeat: occurrences done (normalised, see countKey); WindowProbe: lo
+  int32_t count;  // Repeat: occurrences done (normalised, see countKey); Jump: k
   int32_t context;
   int32_t position;
 };
@@ -87,7 +89,7 @@ constexpr int64_t Failed = 2;
 constexpr int64_t True = 3;  // Continue succeeded
 constexpr int32_t None = -1;
 
-int64_t encodePosition(int32_t position) { return int64_t{3} + position; }  // None -> Failed
+int64_t encodePosition(int32_t position) { return int64_t{3} + position; }
 int32_t decodePosition(int64_t value) { return static_cast<int32_t>(value - 3); }
 int64_t encodeRepeat(int32_t final, int32_t best) {
   return int64_t{3} + final + (static_cast<int64_t>(best + 1) << 32);
@@ -95,20 +97,14 @@ int64_t encodeRepeat(int32_t final, int32_t best) {
 int32_t repeatFinal(int64_t value) { return static_cast<int32_t>((value - 3) & 0xffffffff); }
 int32_t repeatBest(int64_t value) { return static_cast<int32_t>((value - 3) >> 32) - 1; }
 
-// A table of remembered states: one node type, element, count and context, indexed
-// by position.
-struct TableKey {
-  uint64_t typeAndElement;
-  uint64_t countAndContext;
-  bool operator==(const TableKey&) const = default;
-};
+// Character elements with an upper bound up to this look at their positions directly.
+constexpr int32_t SmallMaximum = 16;
 
-struct TableKeyHash {
-  size_t operator()(const TableKey& key) const {
-    const uint64_t mixed = (key.typeAndElement * 0x9E3779B97F4A7C15ull) ^ key.countAndContext;
-    return static_cast<size_t>(mixed ^ (mixed >> 29));
-  }
-};
+RegexTableKey tableKey(const Node& node) {
+  return {static_cast<uint64_t>(node.type) << 32 | static_cast<uint32_t>(node.element),
+          static_cast<uint64_t>(static_cast<uint32_t>(node.count)) << 32 |
+              static_cast<uint32_t>(node.context)};
+}
 
 // Occurrence counts only matter up to the point where they stop changing the outcome:
 // for a group without an upper bound, once the minimum is reached.
@@ -129,7 +125,8 @@ class Matcher {
       : elements_(pattern.elements),
         text_(text),
         length_(static_cast<int32_t>(text.size())),
-        limits_(limits) {
+        maxSteps_(limits.baseSteps + limits.stepsPerCharacter * text.size()),
+        memo_(length_, limits.baseMemoBytes + limits.memoBytesPerCharacter * text.size()) {
     contexts_.push_back({None, 0});
     findRequiredFirst();
   }
@@ -154,13 +151,16 @@ class Matcher {
   bool depend(const Node& dependency, int64_t& value, Node& need);
   Status probe(int32_t element, int32_t position, int32_t context, bool& ok, Node& need);
   Status characterEnd(int32_t element, int32_t start, int32_t context, int32_t& end, Node& need);
+  Status shortCharacterEnd(int32_t element, int32_t start, int32_t context, int32_t& end,
+                           Node& need);
+  Status lastWithin(int32_t element, int32_t context, int32_t low, int32_t high, int32_t& last,
+                    Node& need);
   int32_t computeRunEnd(int32_t element, int32_t start);
   bool probeNow(int32_t element, int32_t position, int32_t context);
   int32_t characterEndNow(int32_t element, int32_t start, int32_t context);
   void collectCaptures(int32_t start, std::vector<RegexCapture>& captures);
   bool trailingEmptyOccurrence(int32_t group, int32_t position, int32_t count, int32_t context);
   void findRequiredFirst();
-  void dropStatesBefore(int32_t position);
 
   bool charAt(int32_t element, int32_t position) const {
     return position < length_ &&
@@ -169,25 +169,15 @@ class Matcher {
   }
   const PatternElement& el(int32_t index) const { return elements_[static_cast<size_t>(index)]; }
 
-  static constexpr int PageBits = 6;
-  static constexpr int32_t PageSize = 1 << PageBits;
-  using Page = std::array<int64_t, PageSize>;
-
   const std::vector<PatternElement>& elements_;
   std::string_view text_;
   int32_t length_;
-  MatchLimits limits_;
+  uint64_t maxSteps_;
   int32_t requiredFirst_ = None;  // a character element that must match at a start
 
   std::vector<Context> contexts_;
   std::unordered_map<uint64_t, int32_t> contextIds_;
-  // Remembered states, in pages of consecutive positions of one table (a node type,
-  // element, count and context); tables and pages are found by hashing.
-  std::unordered_map<TableKey, uint32_t, TableKeyHash> tableIds_;
-  std::unordered_map<uint64_t, std::unique_ptr<Page>> pages_;
-  uint64_t lastPageKey_ = UINT64_MAX;
-  Page* lastPage_ = nullptr;
-  size_t pageLimit_;
+  RegexStateMemo memo_;
   std::vector<Node> stack_;
   uint64_t steps_ = 0;
   bool abandoned_ = false;
@@ -201,71 +191,27 @@ int32_t Matcher::childContext(int32_t parent, int32_t value) {
   return it->second;
 }
 
-TableKey tableKey(const Node& node) {
-  return {static_cast<uint64_t>(node.type) << 32 | static_cast<uint32_t>(node.element),
-          static_cast<uint64_t>(static_cast<uint32_t>(node.count)) << 32 |
-              static_cast<uint32_t>(node.context)};
-}
-
 int64_t Matcher::lookup(const Node& node) {
-  const auto table = tableIds_.find(tableKey(node));
-  if (table == tableIds_.end()) return Unknown;
-  const uint64_t pageKey = (static_cast<uint64_t>(table->second) << 32) |
-                           static_cast<uint32_t>(node.position >> PageBits);
-  if (pageKey != lastPageKey_) {
-    const auto page = pages_.find(pageKey);
-    if (page == pages_.end()) return Unknown;
-    lastPageKey_ = pageKey;
-    lastPage_ = page->second.get();
-  }
-  return (*lastPage_)[static_cast<size_t>(node.position & (PageSize - 1))];
+  const int32_t table = memo_.findTable(tableKey(node));
+  return table < 0 ? Unknown : memo_.get(table, node.position);
 }
 
 bool Matcher::store(const Node& node, int64_t value) {
-  const auto [table, added] =
-      tableIds_.try_emplace(tableKey(node), static_cast<uint32_t>(tableIds_.size()));
-  const uint64_t pageKey = (static_cast<uint64_t>(table->second) << 32) |
-                           static_cast<uint32_t>(node.position >> PageBits);
-  if (pageKey != lastPageKey_) {
-    auto& page = pages_[pageKey];
-    if (!page) {
-      if (pages_.size() > pageLimit_) {
-        abandoned_ = true;
-        return false;
-      }
-      page = std::make_unique<Page>();
-      page->fill(Unknown);
-    }
-    lastPageKey_ = pageKey;
-    lastPage_ = page.get();
+  if (!memo_.set(memo_.table(tableKey(node)), node.position, value)) {
+    abandoned_ = true;
+    return false;
   }
-  (*lastPage_)[static_cast<size_t>(node.position & (PageSize - 1))] = value;
   return true;
 }
 
-// Between start positions: states before the next start can never be asked for again.
-void Matcher::dropStatesBefore(int32_t position) {
-  if (pages_.size() < pageLimit_ / 4) return;
-  const auto firstLivePage = static_cast<uint32_t>(position >> PageBits);
-  for (auto it = pages_.begin(); it != pages_.end();) {
-    if (static_cast<uint32_t>(it->first & 0xffffffff) < firstLivePage) {
-      it = pages_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  lastPageKey_ = UINT64_MAX;
-  lastPage_ = nullptr;
-}
-
 int64_t Matcher::evaluate(const Node& root) {
-  int64_t known = lookup(root);
+  const int64_t known = lookup(root);
   if (known >= Failed) return known;
   if (abandoned_ || !store(root, InProgress)) return Failed;
   stack_.clear();
   stack_.push_back(root);
   while (!stack_.empty()) {
-    if (++steps_ > limits_.maxSteps) {
+    if (++steps_ > maxSteps_) {
       abandoned_ = true;
       return Failed;
     }
@@ -284,8 +230,8 @@ int64_t Matcher::evaluate(const Node& root) {
 }
 
 // Reads a dependency; false (with `need` set) when it is not known yet. A state that is
-// still in progress would be a cycle; the rules never produce one (positions grow
-// around every loop), and reading it as a failure keeps the evaluation finite anyway.
+// still in progress would be a cycle; the rules never produce one (see the top of the
+// file), and reading it as a failure keeps the evaluation finite anyway.
 bool Matcher::depend(const Node& dependency, int64_t& value, Node& need) {
   value = lookup(dependency);
   if (value == Unknown) {
@@ -323,6 +269,9 @@ Matcher::Status Matcher::probe(int32_t element, int32_t position, int32_t contex
 Matcher::Status Matcher::characterEnd(int32_t element, int32_t start, int32_t context, int32_t& end,
                                       Node& need) {
   const PatternElement& e = el(element);
+  if (!e.unbounded() && e.maximum <= SmallMaximum) {
+    return shortCharacterEnd(element, start, context, end, need);
+  }
   int64_t value;
   if (!depend({NodeType::RunEnd, element, 0, 0, start}, value, need)) return Status::Need;
   const int32_t available = decodePosition(value) - start;
@@ -332,15 +281,55 @@ Matcher::Status Matcher::characterEnd(int32_t element, int32_t start, int32_t co
   const int32_t low = start + std::max(e.minimum, 1);
   end = high;
   if (low > high) return Status::Ready;
-  if (e.lazy) {
+  if (e.lazy || count < available) {
     if (!depend({NodeType::FirstProbe, element, 0, context, low}, value, need)) return Status::Need;
-    const int32_t first = decodePosition(value);
-    if (value != Failed && first <= high) end = first;
-  } else {
-    const Node last = count == available ? Node{NodeType::LastProbe, element, 0, context, low}
-                                         : Node{NodeType::WindowProbe, element, low, context, high};
-    if (!depend(last, value, need)) return Status::Need;
-    if (value != Failed) end = decodePosition(value);
+    if (value == Failed || decodePosition(value) > high) return Status::Ready;
+    if (e.lazy) {
+      end = decodePosition(value);
+      return Status::Ready;
+    }
+    // The run goes on past the maximum: climb from the first position that could go on
+    // to the last one still within it.
+    return lastWithin(element, context, decodePosition(value), high, end, need);
+  }
+  if (!depend({NodeType::LastProbe, element, 0, context, low}, value, need)) return Status::Need;
+  if (value != Failed) end = decodePosition(value);
+  return Status::Ready;
+}
+
+// `from` is a position from which the rest could go on; finds the last such position up
+// to `high` by jumps of decreasing powers of two along FirstProbe's chain.
+Matcher::Status Matcher::lastWithin(int32_t element, int32_t context, int32_t from, int32_t high,
+                                    int32_t& last, Node& need) {
+  int32_t at = from;
+  for (int k = std::bit_width(static_cast<uint32_t>(high - from)); k-- > 0;) {
+    int64_t value;
+    if (!depend({NodeType::Jump, element, k, context, at}, value, need)) return Status::Need;
+    if (value != Failed && decodePosition(value) <= high) at = decodePosition(value);
+  }
+  last = at;
+  return Status::Ready;
+}
+
+// A character element with a small upper bound: its few positions are looked at
+// directly, the highest first (the lowest first when lazy).
+Matcher::Status Matcher::shortCharacterEnd(int32_t element, int32_t start, int32_t context,
+                                           int32_t& end, Node& need) {
+  const PatternElement& e = el(element);
+  int32_t count = 0;
+  while (count < e.maximum && charAt(element, start + count)) ++count;
+  if (count < e.minimum) return Status::Fail;
+  const int32_t high = start + count;
+  const int32_t low = start + std::max(e.minimum, 1);
+  end = high;
+  for (int32_t i = 0; i <= high - low; ++i) {
+    const int32_t q = e.lazy ? low + i : high - i;
+    bool ok = false;
+    if (probe(element, q, context, ok, need) == Status::Need) return Status::Need;
+    if (ok) {
+      end = q;
+      break;
+    }
   }
   return Status::Ready;
 }
@@ -349,16 +338,15 @@ Matcher::Status Matcher::characterEnd(int32_t element, int32_t start, int32_t co
 // of every position it crosses, so each character is looked at once per element.
 int32_t Matcher::computeRunEnd(int32_t element, int32_t start) {
   int32_t end = start;
-  int64_t known = Unknown;
   while (charAt(element, end)) {
     ++end;
-    known = lookup({NodeType::RunEnd, element, 0, 0, end});
+    const int64_t known = lookup({NodeType::RunEnd, element, 0, 0, end});
     if (known >= Failed) {
       end = decodePosition(known);
       break;
     }
   }
-  for (int32_t q = start + 1; q < end && q <= length_; ++q) {
+  for (int32_t q = start + 1; q < end; ++q) {
     if (lookup({NodeType::RunEnd, element, 0, 0, q}) >= Failed) break;
     if (!store({NodeType::RunEnd, element, 0, 0, q}, encodePosition(end))) break;
   }
@@ -431,6 +419,8 @@ bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
           return true;
         }
       }
+      // The occurrence that reaches the maximum was probed like the others, so a greedy
+      // bounded repetition keeps it when the rest can go on from there.
       if (!e.unbounded() && count >= e.maximum) {
         result = encodeRepeat(landed, canGoOn ? landed : None);
         return true;
@@ -472,6 +462,7 @@ bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
     }
 
     case NodeType::LastProbe: {
+      // q is reached after a matching character; so is q + 1 if the one at q matches.
       if (charAt(node.element, q)) {
         if (!depend({NodeType::LastProbe, node.element, 0, node.context, q + 1}, value, need)) {
           return false;
@@ -483,19 +474,6 @@ bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
       }
       if (probe(node.element, q, node.context, ok, need) == Status::Need) return false;
       result = ok ? encodePosition(q) : Failed;
-      return true;
-    }
-
-    case NodeType::WindowProbe: {
-      if (probe(node.element, q, node.context, ok, need) == Status::Need) return false;
-      if (ok || q - 1 < node.count) {
-        result = ok ? encodePosition(q) : Failed;
-        return true;
-      }
-      if (!depend({NodeType::WindowProbe, node.element, node.count, node.context, q - 1}, value, need)) {
-        return false;
-      }
-      result = value;
       return true;
     }
 
@@ -513,6 +491,34 @@ bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
         return true;
       }
       result = Failed;
+      return true;
+    }
+
+    case NodeType::Jump: {
+      // Jump 0 is the next position after q that could go on; jump k is jump k-1 twice.
+      if (node.count == 0) {
+        if (!charAt(node.element, q)) {
+          result = Failed;
+          return true;
+        }
+        if (!depend({NodeType::FirstProbe, node.element, 0, node.context, q + 1}, value, need)) {
+          return false;
+        }
+        result = value;
+        return true;
+      }
+      if (!depend({NodeType::Jump, node.element, node.count - 1, node.context, q}, value, need)) {
+        return false;
+      }
+      if (value == Failed) {
+        result = Failed;
+        return true;
+      }
+      if (!depend({NodeType::Jump, node.element, node.count - 1, node.context, decodePosition(value)},
+                  value, need)) {
+        return false;
+      }
+      result = value;
       return true;
     }
 
@@ -654,7 +660,6 @@ void Matcher::findRequiredFirst() {
 
 RegexMatch Matcher::run(bool anchored) {
   RegexMatch match;
-  pageLimit_ = std::max<size_t>(limits_.maxMemoBytes / (sizeof(Page) + 64), 16);
   const int32_t lastStart = anchored ? 0 : length_ - 1;
   for (int32_t start = 0; start <= lastStart; ++start) {
     if (requiredFirst_ != None && !charAt(requiredFirst_, start)) continue;
@@ -667,7 +672,7 @@ RegexMatch Matcher::run(bool anchored) {
       match.steps = steps_;
       return match;
     }
-    dropStatesBefore(start + 1);
+    memo_.forgetBefore(start + 1);
   }
   match.captures.clear();
   match.outcome = abandoned_ ? MatchOutcome::WorkLimitReached : MatchOutcome::NoMatch;

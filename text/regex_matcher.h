@@ -35,9 +35,15 @@ struct RegexCapture {
   int32_t end = 0;
 };
 
+// The work a search may do before it is abandoned: a base plus an allowance per
+// character of the text, in evaluations of single states and in bytes of remembered
+// states. Ordinary patterns need a few steps per character; the allowance is there for
+// patterns whose nested or counted repetitions multiply the states.
 struct MatchLimits {
-  uint64_t maxSteps = 60'000'000;     // evaluations of single states
-  size_t maxMemoBytes = 192u << 20;   // remembered states
+  uint64_t baseSteps = 20'000'000;
+  uint64_t stepsPerCharacter = 32;
+  size_t baseMemoBytes = size_t{128} << 20;
+  size_t memoBytesPerCharacter = 128;
 };
 
 struct RegexMatch {

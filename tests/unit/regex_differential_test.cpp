@@ -17,7 +17,8 @@ namespace {
 
 std::string randomPattern(std::mt19937& rng, int depth) {
   static const char* const atoms[] = {"a", "b", "a", "b", ".", "\\d", "[ab]", "[^a]", "\\#", "1"};
-  static const char* const quantifiers[] = {"*", "+", "?", "{1,2}", "{2}", "{,2}", "{1,}", "{2,3}"};
+  // Bounds above 16 take the matcher's paths for long bounded runs.
+  static const char* const quantifiers[] = {"*", "+", "?", "{1,2}", "{2}", "{,2}", "{1,}", "{2,3}", "{1,17}", "{0,18}", "{3,20}"};
   std::string pattern;
   const int length = 1 + static_cast<int>(rng() % 4);
   for (int i = 0; i < length; ++i) {
@@ -36,8 +37,8 @@ std::string randomPattern(std::mt19937& rng, int depth) {
 
 std::string randomText(std::mt19937& rng) {
   std::string text;
-  const int length = static_cast<int>(rng() % 9);
-  for (int i = 0; i < length; ++i) text += "ab1"[rng() % 3];
+  const int length = static_cast<int>(rng() % 24);
+  for (int i = 0; i < length; ++i) text += "aab1"[rng() % 4];
   return text;
 }
 

@@ -23,8 +23,8 @@ inline bool regexFuzzOne(const uint8_t* data, size_t size) {
   CompiledPattern compiled;
   if (!compilePattern(pattern, compiled)) return true;
   MatchLimits limits;
-  limits.maxSteps = 4'000'000;
-  limits.maxMemoBytes = 64u << 20;
+  limits.baseSteps = 4'000'000;
+  limits.baseMemoBytes = size_t{64} << 20;
   const RegexMatch match = matchPattern(compiled, text, limits);
   if (match.outcome == MatchOutcome::WorkLimitReached) return true;
   if (match.outcome == MatchOutcome::Matched) {

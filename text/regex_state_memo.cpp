@@ -1,0 +1,115 @@
+// The state tables of the regular-expression matcher. The lookups sit on the matcher's
+// hot path, so the last keys and the last spilled page are cached in front of the hash
+// tables.
+#include "text/regex_state_memo.h"
+
+namespace zarnik {
+
+namespace {
+// What a hash node costs beside the page it holds, for the memory count.
+constexpr size_t HashNodeBytes = 48;
+}  // namespace
+
+RegexStateMemo::RegexStateMemo(int32_t textLength, size_t byteLimit)
+    : pagesPerTable_((static_cast<size_t>(textLength) >> PageBits) + 1), byteLimit_(byteLimit) {}
+
+int32_t RegexStateMemo::findTable(const RegexTableKey& key) {
+  CachedKey& slot = recentKeys_[KeyHash{}(key) & (recentKeys_.size() - 1)];
+  if (slot.id >= 0 && slot.key == key) return slot.id;
+  const auto it = ids_.find(key);
+  if (it == ids_.end()) return -1;
+  slot = {key, it->second};
+  return it->second;
+}
+
+int32_t RegexStateMemo::table(const RegexTableKey& key) {
+  const int32_t found = findTable(key);
+  if (found >= 0) return found;
+  const auto id = static_cast<int32_t>(ids_.size());
+  ids_.emplace(key, id);
+  bytes_ += HashNodeBytes;
+  if (static_cast<size_t>(id) < DirectoryTables) {
+    directories_.emplace_back();
+    directories_.back().pages.resize(pagesPerTable_);
+    directories_.back().firstLivePage = static_cast<size_t>(forgottenBefore_ >> PageBits);
+    bytes_ += pagesPerTable_ * sizeof(std::unique_ptr<Page>);
+  }
+  return id;
+}
+
+int64_t RegexStateMemo::get(int32_t table, int32_t position) {
+  if (static_cast<size_t>(table) < directories_.size()) {
+    const Page* page = directories_[static_cast<size_t>(table)].pages[static_cast<size_t>(position >> PageBits)].get();
+    return page ? (*page)[static_cast<size_t>(position & (PageSize - 1))] : 0;
+  }
+  const uint64_t key = spilledKey(table, position);
+  if (key != lastSpilledKey_) {
+    const auto it = spilled_.find(key);
+    if (it == spilled_.end()) return 0;
+    lastSpilledKey_ = key;
+    lastSpilled_ = it->second.get();
+  }
+  return (*lastSpilled_)[static_cast<size_t>(position & (PageSize - 1))];
+}
+
+bool RegexStateMemo::set(int32_t table, int32_t position, int64_t value) {
+  const auto slot = static_cast<size_t>(position & (PageSize - 1));
+  if (static_cast<size_t>(table) < directories_.size()) {
+    std::unique_ptr<Page>& page =
+        directories_[static_cast<size_t>(table)].pages[static_cast<size_t>(position >> PageBits)];
+    if (!page) {
+      if (bytes_ + sizeof(Page) > byteLimit_) return false;
+      bytes_ += sizeof(Page);
+      page = std::make_unique<Page>();
+      page->fill(0);
+    }
+    (*page)[slot] = value;
+    return true;
+  }
+  const uint64_t key = spilledKey(table, position);
+  if (key != lastSpilledKey_) {
+    std::unique_ptr<Page>& page = spilled_[key];
+    if (!page) {
+      if (bytes_ + sizeof(Page) + HashNodeBytes > byteLimit_) {
+        spilled_.erase(key);
+        return false;
+      }
+      bytes_ += sizeof(Page) + HashNodeBytes;
+      page = std::make_unique<Page>();
+      page->fill(0);
+    }
+    lastSpilledKey_ = key;
+    lastSpilled_ = page.get();
+  }
+  (*lastSpilled_)[slot] = value;
+  return true;
+}
+
+void RegexStateMemo::forgetBefore(int32_t position) {
+  forgottenBefore_ = position;
+  const auto livePage = static_cast<size_t>(position >> PageBits);
+  for (Directory& directory : directories_) {
+    for (; directory.firstLivePage < livePage; ++directory.firstLivePage) {
+      if (directory.pages[directory.firstLivePage]) {
+        directory.pages[directory.firstLivePage].reset();
+        bytes_ -= sizeof(Page);
+      }
+    }
+  }
+  // Sweeping the hash costs a pass over all of it, so it waits until the hash has
+  // doubled since the last sweep: the cost stays proportional to the pages made.
+  if (spilled_.size() < 2 * spilledAtLastSweep_ + 1024) return;
+  for (auto it = spilled_.begin(); it != spilled_.end();) {
+    if (static_cast<uint32_t>(it->first & 0xffffffff) < livePage) {
+      it = spilled_.erase(it);
+      bytes_ -= sizeof(Page) + HashNodeBytes;
+    } else {
+      ++it;
+    }
+  }
+  spilledAtLastSweep_ = spilled_.size();
+  lastSpilledKey_ = UINT64_MAX;
+  lastSpilled_ = nullptr;
+}
+
+}  // namespace zarnik
