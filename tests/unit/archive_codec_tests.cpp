@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -89,9 +90,11 @@ CodecStatus decompressInChunks(const std::string& stream, std::string& output, u
       length);
 }
 
-std::string readSpecimen() {
-  // A large real text when the machine has one; the generated script otherwise.
-  std::string text = test::readFile("/work/shared/spec.md");
+// A large real text: ZARNIK_CODEC_TEXT names one, else the test framework's own
+// header (always installed, about 300 KB of C++); generated script text as a last resort.
+std::string readLargeText() {
+  const char* chosen = std::getenv("ZARNIK_CODEC_TEXT");
+  std::string text = test::readFile(chosen ? chosen : "/usr/include/doctest/doctest.h");
   return text == "<missing>" ? test::scriptText(8000) : text;
 }
 
@@ -121,7 +124,7 @@ TEST_CASE("compressed streams round-trip") {
       {"random bytes", randomBytes(200000, 7)},
       {"a long run (length codes past 299)", std::string(300000, '\0')},
       {"period longer than the 64 KiB flush", sawtooth + randomBytes(40000, 3) + sawtooth},
-      {"real text", readSpecimen()},
+      {"real text", readLargeText()},
   };
   for (const Case& c : cases) {
     CAPTURE(c.name);
