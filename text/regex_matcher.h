@@ -42,7 +42,7 @@ struct RegexCapture {
 struct MatchLimits {
   uint64_t baseSteps = 20'000'000;
   uint64_t stepsPerCharacter = 32;
-  size_t baseMemoBytes = size_t{128} << 20;
+  size_t baseMemoBytes = size_t{64} << 20;
   size_t memoBytesPerCharacter = 128;
 };
 

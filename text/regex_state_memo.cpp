@@ -1,12 +1,11 @@
 // The state tables of the regular-expression matcher. The lookups sit on the matcher's
-// hot path, so the last keys and the last spilled page are cached in front of the hash
-// tables.
+// hot path, so recently used table keys are cached in front of their hash.
 #include "text/regex_state_memo.h"
 
 namespace zarnik {
 
 namespace {
-// What a hash node costs beside the page it holds, for the memory count.
+// What a hash node costs, for the memory count.
 constexpr size_t HashNodeBytes = 48;
 }  // namespace
 
@@ -42,14 +41,8 @@ int64_t RegexStateMemo::get(int32_t table, int32_t position) {
     const Page* page = directories_[static_cast<size_t>(table)].pages[static_cast<size_t>(position >> PageBits)].get();
     return page ? (*page)[static_cast<size_t>(position & (PageSize - 1))] : 0;
   }
-  const uint64_t key = spilledKey(table, position);
-  if (key != lastSpilledKey_) {
-    const auto it = spilled_.find(key);
-    if (it == spilled_.end()) return 0;
-    lastSpilledKey_ = key;
-    lastSpilled_ = it->second.get();
-  }
-  return (*lastSpilled_)[static_cast<size_t>(position & (PageSize - 1))];
+  const auto it = spilled_.find(spilledKey(table, position));
+  return it == spilled_.end() ? 0 : it->second;
 }
 
 bool RegexStateMemo::set(int32_t table, int32_t position, int64_t value) {
@@ -66,22 +59,16 @@ bool RegexStateMemo::set(int32_t table, int32_t position, int64_t value) {
     (*page)[slot] = value;
     return true;
   }
-  const uint64_t key = spilledKey(table, position);
-  if (key != lastSpilledKey_) {
-    std::unique_ptr<Page>& page = spilled_[key];
-    if (!page) {
-      if (bytes_ + sizeof(Page) + HashNodeBytes > byteLimit_) {
-        spilled_.erase(key);
-        return false;
-      }
-      bytes_ += sizeof(Page) + HashNodeBytes;
-      page = std::make_unique<Page>();
-      page->fill(0);
+  const auto [it, added] = spilled_.try_emplace(spilledKey(table, position), value);
+  if (added) {
+    if (bytes_ + HashNodeBytes > byteLimit_) {
+      spilled_.erase(it);
+      return false;
     }
-    lastSpilledKey_ = key;
-    lastSpilled_ = page.get();
+    bytes_ += HashNodeBytes;
+  } else {
+    it->second = value;
   }
-  (*lastSpilled_)[slot] = value;
   return true;
 }
 
@@ -97,19 +84,17 @@ void RegexStateMemo::forgetBefore(int32_t position) {
     }
   }
   // Sweeping the hash costs a pass over all of it, so it waits until the hash has
-  // doubled since the last sweep: the cost stays proportional to the pages made.
-  if (spilled_.size() < 2 * spilledAtLastSweep_ + 1024) return;
+  // doubled since the last sweep: the cost stays proportional to the states made.
+  if (spilled_.size() < 2 * spilledAtLastSweep_ + 4096) return;
   for (auto it = spilled_.begin(); it != spilled_.end();) {
-    if (static_cast<uint32_t>(it->first & 0xffffffff) < livePage) {
+    if (static_cast<int32_t>(it->first & 0xffffffff) < position) {
       it = spilled_.erase(it);
-      bytes_ -= sizeof(Page) + HashNodeBytes;
+      bytes_ -= HashNodeBytes;
     } else {
       ++it;
     }
   }
   spilledAtLastSweep_ = spilled_.size();
-  lastSpilledKey_ = UINT64_MAX;
-  lastSpilled_ = nullptr;
 }
 
 }  // namespace zarnik

@@ -2,8 +2,9 @@
 // by text position. A table stands for one kind of state of one pattern element in one
 // context; most patterns need a few dozen, which get a directory of pages covering the
 // whole text, while a pattern whose counted repetitions multiply the contexts spills
-// into a hash of pages. Pages before the current start position are released as the
-// search moves on, and the memory in use is counted against a limit.
+// the rest into one hash of single values (those tables are used sparsely). States
+// before the current start position are released as the search moves on, and the
+// memory in use is counted against a limit.
 #pragma once
 
 #include <array>
@@ -60,18 +61,16 @@ class RegexStateMemo {
   };
 
   static uint64_t spilledKey(int32_t table, int32_t position) {
-    return (static_cast<uint64_t>(table) << 32) | static_cast<uint32_t>(position >> PageBits);
+    return (static_cast<uint64_t>(table) << 32) | static_cast<uint32_t>(position);
   }
 
   size_t pagesPerTable_;
   size_t byteLimit_;
   size_t bytes_ = 0;
   std::unordered_map<RegexTableKey, int32_t, KeyHash> ids_;
-  std::array<CachedKey, 256> recentKeys_{};
+  std::array<CachedKey, 4096> recentKeys_{};
   std::vector<Directory> directories_;  // tables 0 .. DirectoryTables-1
-  std::unordered_map<uint64_t, std::unique_ptr<Page>> spilled_;
-  uint64_t lastSpilledKey_ = UINT64_MAX;
-  Page* lastSpilled_ = nullptr;
+  std::unordered_map<uint64_t, int64_t> spilled_;
   size_t spilledAtLastSweep_ = 0;
   int32_t forgottenBefore_ = 0;
 };
