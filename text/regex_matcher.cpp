@@ -119,6 +119,11 @@ int32_t counterValue(const PatternElement& group, int32_t count) {
   return group.unbounded() ? 0 : std::min(count, group.maximum);
 }
 
+size_t memoLimit(const MatchLimits& limits, size_t textLength) {
+  const uint64_t bytes = limits.baseMemoBytes + uint64_t{limits.memoBytesPerCharacter} * textLength;
+  return static_cast<size_t>(std::min<uint64_t>(bytes, SIZE_MAX / 2));
+}
+
 class Matcher {
  public:
   Matcher(const CompiledPattern& pattern, std::string_view text, const MatchLimits& limits)
@@ -126,7 +131,7 @@ class Matcher {
         text_(text),
         length_(static_cast<int32_t>(text.size())),
         maxSteps_(limits.baseSteps + limits.stepsPerCharacter * text.size()),
-        memo_(length_, limits.baseMemoBytes + limits.memoBytesPerCharacter * text.size()) {
+        memo_(length_, memoLimit(limits, text.size())) {
     contexts_.push_back({None, 0});
     findRequiredFirst();
   }
