@@ -8,6 +8,7 @@
 #include "core/expression_evaluator.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/builtin_table.h"
@@ -19,47 +20,7 @@
 namespace zarnik {
 namespace {
 
-enum Op : uint8_t {
-  OpLess = 0,
-  OpGreater = 1,
-  OpLessEqual = 2,
-  OpGreaterEqual = 3,
-  OpNotEqual = 4,
-  OpEqual = 5,
-  OpStrictEqual = 6,
-  OpAnd = 7,
-  OpOr = 8,
-  OpConcat = 9,
-  OpNot = 10,
-  OpAdd = 11,
-  OpSubtract = 12,
-  OpMultiply = 13,
-  OpDivide = 14,
-  OpPower = 15,
-  OpNegate = 16,
-  OpUnaryPlus = 17,
-  OpOpenParen = 18,
-  OpCloseParen = 19,
-  OpEnd = 20,
-  Operand = 22,
-};
-constexpr int OpCount = 21;
-
 enum Action : uint8_t { Shift, Reduce, CloseParen, Accept, MissingRightParen, MissingOperator, Unbalanced };
-
-// 0 for operators that are not binary.
-constexpr int binaryLevel(int op) {
-  switch (op) {
-    case OpAnd: case OpOr: return 1;
-    case OpLess: case OpGreater: case OpLessEqual: case OpGreaterEqual:
-    case OpNotEqual: case OpEqual: case OpStrictEqual: return 2;
-    case OpConcat: return 3;
-    case OpAdd: case OpSubtract: return 4;
-    case OpMultiply: case OpDivide: return 5;
-    case OpPower: return 6;
-    default: return 0;
-  }
-}
 
 constexpr bool isPrefix(int op) { return op == OpNot || op == OpNegate || op == OpUnaryPlus; }
 
@@ -126,6 +87,48 @@ void power(Variant& left, const Variant& right) {
   left.setDouble(result);
 }
 
+void applyPrefix(int op, Variant& value) {
+  if (op == OpNot) {
+    value.logicalNot();
+  } else if (op == OpNegate) {
+    static const Variant minusOne = Variant::fromInt32(-1);
+    value.multiply(minusOne);
+  }
+}
+
+int comparison(int op, const Variant& left, const Variant& right) {
+  switch (op) {
+    case OpLess: return left.order(right) == -1;
+    case OpGreater: return left.order(right) == 1;
+    case OpLessEqual: {
+      const int order = left.order(right);
+      return order == -1 || order == 0;
+    }
+    case OpGreaterEqual: {
+      const int order = left.order(right);
+      return order == 1 || order == 0;
+    }
+    case OpNotEqual: return left.order(right) != 0;
+    case OpEqual: return left.order(right) == 0;
+    default: return left.strictEquals(right);
+  }
+}
+
+// left becomes "left op right".
+void applyBinary(int op, Variant& left, const Variant& right) {
+  switch (op) {
+    case OpAdd: left.add(right); break;
+    case OpSubtract: left.subtract(right); break;
+    case OpMultiply: left.multiply(right); break;
+    case OpDivide: left.divide(right); break;
+    case OpConcat: left.concat(right); break;
+    case OpPower: power(left, right); break;
+    case OpAnd: left.setInt32(left.isTrue() && right.isTrue() ? 1 : 0); break;
+    case OpOr: left.setInt32(left.isTrue() || right.isTrue() ? 1 : 0); break;
+    default: left.setInt32(comparison(op, left, right)); break;
+  }
+}
+
 // Applies the operator on top of the operator stack. False when operands are missing.
 bool applyTop(size_t valueBase) {
   const uint8_t op = opStack.back();
@@ -133,35 +136,11 @@ bool applyTop(size_t valueBase) {
   const size_t available = valueTop - valueBase;
   if (isPrefix(op)) {
     if (available < 1) return false;
-    Variant& v = valueStack[valueTop - 1];
-    if (op == OpNot) {
-      v.logicalNot();
-    } else if (op == OpNegate) {
-      v.multiply(Variant::fromInt32(-1));
-    }
+    applyPrefix(op, valueStack[valueTop - 1]);
     return true;
   }
-  if (available < 2) return false;
-  Variant& left = valueStack[valueTop - 2];
-  const Variant& right = valueStack[valueTop - 1];
-  switch (op) {
-    case OpLess: left.setInt32(left.lessThan(right) ? 1 : 0); break;
-    case OpGreater: left.setInt32(left.greaterThan(right) ? 1 : 0); break;
-    case OpLessEqual: left.setInt32(left.lessThan(right) || left.looseEquals(right) ? 1 : 0); break;
-    case OpGreaterEqual: left.setInt32(left.greaterThan(right) || left.looseEquals(right) ? 1 : 0); break;
-    case OpNotEqual: left.setInt32(left.looseEquals(right) ? 0 : 1); break;
-    case OpEqual: left.setInt32(left.looseEquals(right) ? 1 : 0); break;
-    case OpStrictEqual: left.setInt32(left.strictEquals(right) ? 1 : 0); break;
-    case OpAnd: left.setInt32(left.isTrue() && right.isTrue() ? 1 : 0); break;
-    case OpOr: left.setInt32(left.isTrue() || right.isTrue() ? 1 : 0); break;
-    case OpConcat: left.concat(right); break;
-    case OpAdd: left.add(right); break;
-    case OpSubtract: left.subtract(right); break;
-    case OpMultiply: left.multiply(right); break;
-    case OpDivide: left.divide(right); break;
-    case OpPower: power(left, right); break;
-    default: return false;
-  }
+  if (available < 2 || binaryLevel(op) == 0) return false;
+  applyBinary(op, valueStack[valueTop - 2], valueStack[valueTop - 1]);
   popValue();
   return true;
 }
@@ -271,6 +250,145 @@ struct StackGuard {
   }
 };
 
+bool parseExpression(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int startColumn);
+
+// ---- learned expressions ----
+
+// The learned program of the expression at pos, learning it on its second run (a
+// line that runs once is not worth learning); null while the parser is to run it.
+const ExpressionProgram* learnedProgram(const TokenRange& tokens, int pos) {
+  const TokenList& list = tokens.list();
+  if (pos < 0 || pos >= tokens.end() || pos >= list.count()) return nullptr;
+  const Token& first = list.at(pos);
+  switch (first.program) {
+    case Token::ProgramUnseen:
+      first.program = Token::ProgramSeen;
+      return nullptr;
+    case Token::ProgramUnlearnable:
+      return nullptr;
+    case Token::ProgramSeen: {
+      auto program = std::make_unique<ExpressionProgram>();
+      if (!learnExpression(tokens, pos, *program)) {
+        first.program = Token::ProgramUnlearnable;
+        return nullptr;
+      }
+      first.program = list.keepProgram(std::move(program));
+      break;
+    }
+    default:
+      break;
+  }
+  const ExpressionProgram& program = list.program(first.program);
+  return program.end == tokens.end() ? &program : nullptr;
+}
+
+// The Variant a Variable token without subscripts names; null after a report.
+const Variant* variableValue(Engine& engine, const Token& name) {
+  const VariableRef variable = engine.variables.lookupToken(name);
+  if (!variable) {
+    reportError(engine, MessageId::UndeclaredVariable, name.column);
+    return nullptr;
+  }
+  return variable.value;
+}
+
+Variant literalValue(const Token& token) {
+  Variant value;
+  switch (token.type) {
+    case TokenType::Int64: value.setInt64(token.int64); break;
+    case TokenType::Double: value.setDouble(token.real); break;
+    default: value.setInt32(token.int32); break;
+  }
+  return value;
+}
+
+// Puts the value stack back to where a learned program found it.
+struct ValueGuard {
+  size_t valueBase = valueTop;
+  ~ValueGuard() {
+    while (valueTop > valueBase) popValue();
+  }
+};
+
+bool runProgram(Engine& engine, const TokenRange& tokens, const ExpressionProgram& program, int& pos, Variant& out) {
+  ValueGuard guard;
+  const ExpressionStep* const steps = program.steps.data();
+  const size_t count = program.steps.size();
+  size_t i = 0;
+  while (i < count) {
+    const ExpressionStep& step = steps[i++];
+    switch (step.kind) {
+      case StepKind::Int32: pushValueSlot().setInt32(step.token->int32); break;
+      case StepKind::Int64: pushValueSlot().setInt64(step.token->int64); break;
+      case StepKind::Double: pushValueSlot().setDouble(step.token->real); break;
+      case StepKind::String: pushString(engine, *step.token); break;
+      case StepKind::Variable: {
+        const Variant* value = variableValue(engine, *step.token);
+        if (!value) return true;
+        pushValueSlot().assign(*value);
+        break;
+      }
+      case StepKind::Operand: {
+        int p = step.position;
+        if (readOperand(engine, tokens, p, *step.token)) return true;
+        break;
+      }
+      case StepKind::Unary:
+        applyPrefix(step.op, valueStack[valueTop - 1]);
+        break;
+      case StepKind::Binary:
+        applyBinary(step.op, valueStack[valueTop - 2], valueStack[valueTop - 1]);
+        popValue();
+        break;
+      case StepKind::AndJump: {
+        Variant& left = valueStack[valueTop - 1];
+        if (!left.isTrue()) {
+          left.setInt32(0);
+          i = static_cast<size_t>(step.target);
+        }
+        break;
+      }
+      case StepKind::OrJump: {
+        Variant& left = valueStack[valueTop - 1];
+        if (left.isTrue()) {
+          left.setInt32(1);
+          i = static_cast<size_t>(step.target);
+        }
+        break;
+      }
+      case StepKind::BinaryVariable: {
+        const Variant* right = variableValue(engine, *step.right);
+        if (!right) return true;
+        applyBinary(step.op, valueStack[valueTop - 1], *right);
+        break;
+      }
+      case StepKind::BinaryLiteral:
+        applyBinary(step.op, valueStack[valueTop - 1], literalValue(*step.right));
+        break;
+      case StepKind::CompareVariableVariable: {
+        const Variant* left = variableValue(engine, *step.token);
+        if (!left) return true;
+        const Variant* right = variableValue(engine, *step.right);
+        if (!right) return true;
+        const int result = comparison(step.op, *left, *right);
+        pushValueSlot().setInt32(result);
+        break;
+      }
+      case StepKind::CompareVariableLiteral: {
+        const Variant* left = variableValue(engine, *step.token);
+        if (!left) return true;
+        const int result = comparison(step.op, *left, literalValue(*step.right));
+        pushValueSlot().setInt32(result);
+        break;
+      }
+    }
+  }
+  out = std::move(valueStack[valueTop - 1]);
+  popValue();
+  pos = program.stop;
+  return false;
+}
+
 }  // namespace
 
 bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
@@ -278,6 +396,17 @@ bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) 
 }
 
 bool evaluateAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
+  // A learned expression reports no expression errors, so the column plays no part.
+  if (const ExpressionProgram* program = learnedProgram(tokens, pos)) {
+    return runProgram(engine, tokens, *program, pos, out);
+  }
+  return parseExpression(engine, tokens, pos, out, startColumn);
+}
+
+namespace {
+
+// The table-driven parser.
+bool parseExpression(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
   StackGuard guard;
   const size_t valueBase = guard.valueBase;
   opStack.push_back(OpEnd);
@@ -330,6 +459,8 @@ bool evaluateAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& out
     }
   }
 }
+
+}  // namespace
 
 bool evaluate(Engine& engine, const TokenList& tokens, int& pos, Variant& out) {
   return evaluate(engine, TokenRange(tokens), pos, out);
@@ -451,25 +582,54 @@ int findClosingParen(const TokenRange& tokens, int openPos) {
   }
 }
 
+int findCallClose(const TokenRange& tokens, int namePos) {
+  const Token& name = tokens.at(namePos);
+  if (name.close == Token::CloseUnknown) name.close = findClosingParen(TokenRange(tokens.list()), namePos + 1);
+  // A range ends before any ")" it cannot reach.
+  return name.close < tokens.end() ? name.close : -1;
+}
+
+namespace {
+
+// The argument lists of the built-in calls in progress, one per nesting level, kept
+// with their capacity, so that a call allocates no list once its level was used.
+std::vector<std::unique_ptr<VariantList>> argumentLists;
+size_t argumentDepth = 0;
+
+struct ArgumentList {
+  VariantList& args;
+  ArgumentList() : args(take()) {}
+  ~ArgumentList() {
+    args.clear();
+    --argumentDepth;
+  }
+  static VariantList& take() {
+    if (argumentDepth == argumentLists.size()) argumentLists.push_back(std::make_unique<VariantList>());
+    return *argumentLists[argumentDepth++];
+  }
+};
+
+}  // namespace
+
 bool callBuiltinAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result) {
   const Token& name = tokens.at(pos);
   const BuiltinEntry& entry = builtinEntry(name.int32);
   if (!tokens.at(pos + 1).is(TokenType::LeftParen)) {
     return reportError(engine, MessageId::ErrorParsingFunctionCall, name.column);
   }
-  const int close = findClosingParen(tokens, pos + 1);
+  const int close = findCallClose(tokens, pos);
   if (close < 0) {
     int last = pos + 1;
     while (!tokens.at(last).is(TokenType::EndOfLine)) ++last;
     return reportError(engine, MessageId::ErrorParsingFunctionCall, tokens.at(last).column);
   }
   const TokenRange arguments(tokens.list(), close);
-  VariantList args;
+  ArgumentList list;
+  VariantList& args = list.args;
   int p = pos + 2;
   while (p < close) {
-    Variant value;
-    if (evaluate(engine, arguments, p, value)) return true;
-    args.append(std::move(value));
+    // Nested calls take lists of their own, so the slot stays put while it is filled.
+    if (evaluate(engine, arguments, p, args.appendSlot())) return true;
     if (arguments.at(p).is(TokenType::Comma)) ++p;
   }
   if (args.count() < entry.minArgs || args.count() > entry.maxArgs) {

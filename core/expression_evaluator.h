@@ -15,28 +15,6 @@ namespace zarnik {
 
 struct Engine;
 
-// A window onto a TokenList: tokens at or after `end` read as EndOfLine. Argument
-// lists of calls are evaluated in place this way, ending at their closing parenthesis.
-class TokenRange {
- public:
-  explicit TokenRange(const TokenList& list) : list_(list), end_(list.count()) {
-    endToken_.type = TokenType::EndOfLine;
-    endToken_.column = list.count() > 0 ? list.at(list.count() - 1).column : -1;
-  }
-  TokenRange(const TokenList& list, int end) : list_(list), end_(end) {
-    endToken_.type = TokenType::EndOfLine;
-    endToken_.column = list.at(end).column;
-  }
-  const Token& at(int i) const { return i < end_ ? list_.at(i) : endToken_; }
-  const TokenList& list() const { return list_; }
-  int end() const { return end_; }
-
- private:
-  const TokenList& list_;
-  int end_;
-  Token endToken_;
-};
-
 bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out);
 // The same, reporting its expression errors (107, 109, 110) at errorColumn: for a
 // statement that evaluates the tail of a longer expression itself.
@@ -55,6 +33,8 @@ bool skipOperand(const TokenRange& tokens, int& pos);
 
 // The index of the ")" matching the "(" at openPos, or -1 when the line ends first.
 int findClosingParen(const TokenRange& tokens, int openPos);
+// The same for the "(" after the call name at namePos, remembered in the name token.
+int findCallClose(const TokenRange& tokens, int namePos);
 
 // A built-in call: pos on the Builtin token; on success pos is after its ")".
 bool callBuiltinAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result);

@@ -1,11 +1,19 @@
-// Tokens: the classified pieces of one script line, and TokenList, a line's tokens
-// closed by EndOfLine. The numeric codes of TokenType and KeywordId are fixed: the
-// evaluator maps token codes to operators and other parts compare against them.
+// Tokens: the classified pieces of one script line, TokenList, a line's tokens closed
+// by EndOfLine, and TokenRange, a window onto a list. The numeric codes of TokenType
+// and KeywordId are fixed: the evaluator maps token codes to operators and other parts
+// compare against them.
+//
+// A line's tokens never change during a run, so what running a line teaches about
+// them (where a call's parenthesis closes, which global a name is, how an expression
+// parses) is kept in the tokens themselves, in mutable fields, for the next run.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/expression_program.h"
 
 namespace zarnik {
 
@@ -60,9 +68,27 @@ struct Token {
   // Variable and Macro: the upper-case name, kept so that lookups need not fold case
   // again on every execution of the line.
   std::string key;
+  // --- learned while the line runs ---
   // Variable: the global entry of that name once it has been found. Globals are never
   // removed, so the entry stays the right one for the whole run.
   mutable VariableEntry* global = nullptr;
+  // First token of an expression: ProgramUnseen, ProgramSeen (evaluated once),
+  // ProgramUnlearnable, or the index of its ExpressionProgram in the list.
+  mutable int32_t program = ProgramUnseen;
+  // Builtin and UserFunctionName: the position of the ")" closing the call in the whole
+  // line (-1: none), CloseUnknown until the call first runs.
+  mutable int32_t close = CloseUnknown;
+  // UserFunctionName: the function's row in the function list, -1 until first called.
+  mutable int32_t row = -1;
+  // Variable starting an assignment: 1 when the line appends to the variable in place,
+  // 0 when not, -1 until decided.
+  mutable int8_t selfAppend = -1;
+
+  static constexpr int32_t ProgramUnseen = -1;
+  static constexpr int32_t ProgramSeen = -2;
+  static constexpr int32_t ProgramUnlearnable = -3;
+  static constexpr int32_t CloseUnknown = -2;
+
   union {
     int32_t int32;  // Int32 literal, KeywordId, Builtin row index
     int64_t int64;
@@ -87,11 +113,46 @@ class TokenList {
   }
   void append(const Token& token) { tokens_.push_back(token); }
   void append(Token&& token) { tokens_.push_back(std::move(token)); }
-  void clear() { tokens_.clear(); }
+  void clear() {
+    tokens_.clear();
+    programs_.clear();
+  }
+
+  // The expressions learned on this line (see Token::program).
+  const ExpressionProgram& program(int32_t index) const { return *programs_[static_cast<size_t>(index)]; }
+  int32_t keepProgram(std::unique_ptr<ExpressionProgram> program) const {
+    programs_.push_back(std::move(program));
+    return static_cast<int32_t>(programs_.size() - 1);
+  }
 
  private:
   std::vector<Token> tokens_;
   Token sentinel_;
+  // Each program has its own allocation: a program runs while a nested evaluation
+  // of the same line learns another one.
+  mutable std::vector<std::unique_ptr<ExpressionProgram>> programs_;
+};
+
+// A window onto a TokenList: tokens at or after `end` read as EndOfLine. Argument
+// lists of calls are evaluated in place this way, ending at their closing parenthesis.
+class TokenRange {
+ public:
+  explicit TokenRange(const TokenList& list) : list_(list), end_(list.count()) {
+    endToken_.type = TokenType::EndOfLine;
+    endToken_.column = list.count() > 0 ? list.at(list.count() - 1).column : -1;
+  }
+  TokenRange(const TokenList& list, int end) : list_(list), end_(end) {
+    endToken_.type = TokenType::EndOfLine;
+    endToken_.column = list.at(end).column;
+  }
+  const Token& at(int i) const { return i < end_ ? list_.at(i) : endToken_; }
+  const TokenList& list() const { return list_; }
+  int end() const { return end_; }
+
+ private:
+  const TokenList& list_;
+  int end_;
+  Token endToken_;
 };
 
 }  // namespace zarnik

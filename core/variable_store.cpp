@@ -77,7 +77,7 @@ VariableRef VariableStore::lookupUpper(const std::string& upperName, Scope scope
   return VariableRef{&entry->get(), entry->isConstant};
 }
 
-VariableRef VariableStore::lookupToken(const Token& token) {
+VariableRef VariableStore::lookupTokenSlow(const Token& token) {
   if (depth_ > 0) {
     if (VariableEntry* local = findLocal(token.key)) return VariableRef{&local->get(), local->isConstant};
   }

@@ -64,7 +64,10 @@ class VariableStore {
   Variant* declareUpper(const std::string& upperName, const Variant& initial, bool isConstant, Scope scope);
   // lookup with Scope::Auto of a Variable token, remembering its global entry in the
   // token.
-  VariableRef lookupToken(const Token& token);
+  VariableRef lookupToken(const Token& token) {
+    if (depth_ == 0 && token.global) return VariableRef{&token.global->get(), token.global->isConstant};
+    return lookupTokenSlow(token);
+  }
 
  private:
   struct Hash {
@@ -75,6 +78,7 @@ class VariableStore {
   // Local tables are small: a list scanned from the start is faster than hashing.
   using LocalTable = std::vector<std::unique_ptr<VariableEntry>>;
 
+  VariableRef lookupTokenSlow(const Token& token);
   VariableEntry* findLocal(const std::string& upperName);
   VariableEntry* findGlobal(const std::string& upperName);
   VariableEntry* createIn(bool global, const std::string& upperName, const Variant& initial, bool isConstant);

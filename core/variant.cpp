@@ -232,14 +232,7 @@ Variant::Variant(Variant&& other) noexcept
   other.textCached_ = false;
 }
 
-Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other && !array_ && !other.array_ && other.type_ != VariantType::String) {
-    // Numbers, pointers and references: the payload is the whole value.
-    type_ = other.type_;
-    payload_ = other.payload_;
-    textCached_ = false;
-    return *this;
-  }
+Variant& Variant::moveSlow(Variant& other) noexcept {
   if (this != &other) {
     // other may live inside our own array; take it before releasing anything.
     std::unique_ptr<ArrayData> keep = std::move(array_);
@@ -260,25 +253,11 @@ void Variant::release() {
   textCached_ = false;
 }
 
-void Variant::setInt32(int32_t v) {
-  if (array_) release();
+void Variant::reset() {
+  array_.reset();
+  std::string().swap(text_);
   type_ = VariantType::Int32;
   payload_.int64 = 0;
-  payload_.int32 = v;
-  textCached_ = false;
-}
-
-void Variant::setInt64(int64_t v) {
-  if (array_) release();
-  type_ = VariantType::Int64;
-  payload_.int64 = v;
-  textCached_ = false;
-}
-
-void Variant::setDouble(double v) {
-  if (array_) release();
-  type_ = VariantType::Double;
-  payload_.real = v;
   textCached_ = false;
 }
 
@@ -325,7 +304,7 @@ void Variant::setReference(Variant* target) {
   textCached_ = false;
 }
 
-void Variant::assign(const Variant& other) {
+void Variant::assignSlow(const Variant& other) {
   if (this == &other) return;
   switch (other.type_) {
     case VariantType::String:
@@ -458,9 +437,9 @@ void Variant::makeText() {
   textCached_ = false;
 }
 
-void Variant::add(const Variant& right) { arithmetic(*this, right, Arithmetic::Add); }
-void Variant::subtract(const Variant& right) { arithmetic(*this, right, Arithmetic::Subtract); }
-void Variant::multiply(const Variant& right) { arithmetic(*this, right, Arithmetic::Multiply); }
+void Variant::addSlow(const Variant& right) { arithmetic(*this, right, Arithmetic::Add); }
+void Variant::subtractSlow(const Variant& right) { arithmetic(*this, right, Arithmetic::Subtract); }
+void Variant::multiplySlow(const Variant& right) { arithmetic(*this, right, Arithmetic::Multiply); }
 
 void Variant::divide(const Variant& right) {
   const double divisor = right.toDouble();
@@ -479,13 +458,9 @@ void Variant::concat(const Variant& right) {
 
 void Variant::logicalNot() { setInt32(toInt32() == 0 ? 1 : 0); }
 
-bool Variant::looseEquals(const Variant& right) const { return orderOf(*this, right) == 0; }
+int Variant::orderSlow(const Variant& right) const { return orderOf(*this, right); }
 
 bool Variant::strictEquals(const Variant& right) const { return toText() == right.toText(); }
-
-bool Variant::lessThan(const Variant& right) const { return orderOf(*this, right) == -1; }
-
-bool Variant::greaterThan(const Variant& right) const { return orderOf(*this, right) == 1; }
 
 void Variant::makeArray() {
   if (type_ == VariantType::Array && array_) return;

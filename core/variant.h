@@ -58,7 +58,16 @@ class Variant {
     if (this != &other) assign(other);
     return *this;
   }
-  Variant& operator=(Variant&& other) noexcept;
+  Variant& operator=(Variant&& other) noexcept {
+    if (this != &other && !array_ && !other.array_ && other.type_ != VariantType::String) {
+      // Numbers, pointers and references: the payload is the whole value.
+      type_ = other.type_;
+      payload_ = other.payload_;
+      textCached_ = false;
+      return *this;
+    }
+    return moveSlow(other);
+  }
   ~Variant() = default;
 
   static Variant fromInt32(int32_t v) { Variant r; r.setInt32(v); return r; }
@@ -68,15 +77,41 @@ class Variant {
   static Variant fromPointer(uintptr_t v) { Variant r; r.setPointer(v); return r; }
 
   // --- setting (each releases what the Variant owned before) ---
-  void setInt32(int32_t v);
-  void setInt64(int64_t v);
-  void setDouble(double v);
+  void setInt32(int32_t v) {
+    if (array_) release();
+    type_ = VariantType::Int32;
+    payload_.int64 = 0;
+    payload_.int32 = v;
+    textCached_ = false;
+  }
+  void setInt64(int64_t v) {
+    if (array_) release();
+    type_ = VariantType::Int64;
+    payload_.int64 = v;
+    textCached_ = false;
+  }
+  void setDouble(double v) {
+    if (array_) release();
+    type_ = VariantType::Double;
+    payload_.real = v;
+    textCached_ = false;
+  }
   void setString(std::string_view text);  // copied, cut at the first NUL
   void setString(std::string&& text);
   void setString(const char* text) { setString(std::string_view(text)); }
   void setPointer(uintptr_t v);
   void setReference(Variant* target);
-  void assign(const Variant& other);  // deep copy; arrays included
+  void assign(const Variant& other) {  // deep copy; arrays included
+    // A number is its payload; its cached text is not worth copying.
+    if (other.isNumber() && !array_) {
+      type_ = other.type_;
+      payload_ = other.payload_;
+      textCached_ = false;
+      return;
+    }
+    assignSlow(other);
+  }
+  void reset();  // back to Int32 0, letting go of any text or array storage
 
   // --- reading ---
   VariantType type() const { return type_; }
@@ -106,16 +141,32 @@ class Variant {
   void makeText();
 
   // --- operators: the left operand (this) changes in place, the right one is read ---
-  void add(const Variant& right);
-  void subtract(const Variant& right);
-  void multiply(const Variant& right);
+  // Two Int32 operands, the commonest case by far, are handled inline.
+  void add(const Variant& right) {
+    if (bothInt32(right)) return setExact(static_cast<int64_t>(payload_.int32) + right.payload_.int32);
+    addSlow(right);
+  }
+  void subtract(const Variant& right) {
+    if (bothInt32(right)) return setExact(static_cast<int64_t>(payload_.int32) - right.payload_.int32);
+    subtractSlow(right);
+  }
+  void multiply(const Variant& right) {
+    if (bothInt32(right)) return setExact(static_cast<int64_t>(payload_.int32) * right.payload_.int32);
+    multiplySlow(right);
+  }
   void divide(const Variant& right);
   void concat(const Variant& right);
   void logicalNot();
-  bool looseEquals(const Variant& right) const;
+  // -1, 0 or 1 as this is below, equal to or above right; 2 when the two cannot be
+  // ordered (an array, pointers that differ, not-a-number).
+  int order(const Variant& right) const {
+    if (bothInt32(right)) return payload_.int32 < right.payload_.int32 ? -1 : (payload_.int32 > right.payload_.int32 ? 1 : 0);
+    return orderSlow(right);
+  }
+  bool looseEquals(const Variant& right) const { return order(right) == 0; }
   bool strictEquals(const Variant& right) const;
-  bool lessThan(const Variant& right) const;
-  bool greaterThan(const Variant& right) const;
+  bool lessThan(const Variant& right) const { return order(right) == -1; }
+  bool greaterThan(const Variant& right) const { return order(right) == 1; }
 
   // --- arrays ---
   void makeArray();  // keeps an existing ArrayData, else becomes an empty one
@@ -138,6 +189,26 @@ class Variant {
  private:
   void release();
   void changed() { textCached_ = false; }
+  void assignSlow(const Variant& other);
+  Variant& moveSlow(Variant& other) noexcept;
+  bool bothInt32(const Variant& right) const {
+    return type_ == VariantType::Int32 && right.type_ == VariantType::Int32;
+  }
+  // The exact result of two Int32 operands: Int32 when it fits, else Int64.
+  void setExact(int64_t r) {
+    if (r >= INT32_MIN && r <= INT32_MAX) {
+      payload_.int64 = 0;
+      payload_.int32 = static_cast<int32_t>(r);
+    } else {
+      type_ = VariantType::Int64;
+      payload_.int64 = r;
+    }
+    textCached_ = false;
+  }
+  void addSlow(const Variant& right);
+  void subtractSlow(const Variant& right);
+  void multiplySlow(const Variant& right);
+  int orderSlow(const Variant& right) const;
 
   VariantType type_ = VariantType::Int32;
   union Payload {
@@ -169,6 +240,7 @@ class VariantList {
   }
   void append(const Variant& value) { items_.push_back(value); }
   void append(Variant&& value) { items_.push_back(std::move(value)); }
+  Variant& appendSlot() { return items_.emplace_back(); }  // a new last item, Int32 0
   void clear() { items_.clear(); }
 
  private:

@@ -34,7 +34,42 @@ struct BlockRecord {
   Variant step;       // For only
 };
 
-using BlockStack = std::vector<BlockRecord>;
+// What a block If or Select line learns, the first time it runs, about the lines it
+// looks at: for an If its Else, ElseIf and EndIf lines, for a Select its Case and
+// EndSelect lines, at the block's own nesting level.
+struct BranchLines {
+  std::vector<int> lines;
+  bool closed = false;  // the last line is the EndIf or EndSelect
+  // If: at most one Else, right before the EndIf and alone on its line. Once a branch
+  // is chosen, the lines after it can then report nothing and need no look.
+  bool plain = false;
+};
+
+// The open blocks, innermost last. Records are reused rather than destroyed: loops
+// open and close a block on every pass.
+class BlockStack {
+ public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  BlockRecord& back() { return records_[size_ - 1]; }
+  // A new innermost record; only kind, openLine and closeLine are set (For sets the rest).
+  BlockRecord& push(BlockKind kind, int openLine, int closeLine) {
+    if (size_ == records_.size()) records_.emplace_back();
+    BlockRecord& record = records_[size_++];
+    record.kind = kind;
+    record.openLine = openLine;
+    record.closeLine = closeLine;
+    return record;
+  }
+  void pop() { --size_; }
+  void truncate(size_t size) {
+    if (size < size_) size_ = size;
+  }
+
+ private:
+  std::vector<BlockRecord> records_;
+  size_t size_ = 0;
+};
 
 // The pre-scan of every line; returns true after reporting the first error.
 bool checkBlockStructure(Engine& engine);

@@ -64,7 +64,7 @@ struct Engine {
   int32_t numParams = 0;    // @NumParams
   BlockStack blocks;
   std::vector<int> partnerLines;  // learned WEnd/Until/Next line of a While/Do/For line (0: not yet)
-  std::vector<std::vector<int>> branchLines;  // learned Else/ElseIf/EndIf or Case/EndSelect lines of a block
+  std::vector<BranchLines> branchLines;  // learned per block If and Select line
 
   // Options (Opt): the values the script set, read by the subsystems they tune.
   Options options;

@@ -68,22 +68,16 @@ int findPartner(Engine& engine, int openLine, KeywordId open, KeywordId close) {
   return 0;
 }
 
-void pushBlock(Engine& engine, BlockKind kind, int openLine, int closeLine) {
-  BlockRecord& record = engine.blocks.emplace_back();
-  record.kind = kind;
-  record.openLine = openLine;
-  record.closeLine = closeLine;
-}
-
-// The lines a block If or Select statement looks at when it runs: for an If its
-// Else, ElseIf and EndIf lines, for a Select its Case and EndSelect lines, at the
-// block's own nesting level and up to the closing line. Learned once per block line;
-// every other line of the block is skipped by the scan anyway. Null after a report.
-const std::vector<int>* branchLines(Engine& engine, int openLine, bool select) {
+// The lines a block If or Select statement looks at when it runs (see BranchLines).
+// Learned once per block line; every other line of the block is skipped by the scan
+// anyway. Null after a report.
+const BranchLines* branchLines(Engine& engine, int openLine, bool select) {
   const size_t slot = static_cast<size_t>(openLine);
-  if (slot < engine.branchLines.size() && !engine.branchLines[slot].empty()) return &engine.branchLines[slot];
-  std::vector<int> found;
+  if (slot < engine.branchLines.size() && !engine.branchLines[slot].lines.empty()) return &engine.branchLines[slot];
+  BranchLines found;
   int depth = 0;
+  int elseLines = 0;
+  bool elseAlone = true;
   const int count = engine.lines.count();
   for (int line = openLine + 1; line <= count; ++line) {
     const TokenList* t = nullptr;
@@ -93,19 +87,30 @@ const std::vector<int>* branchLines(Engine& engine, int openLine, bool select) {
       ++depth;
     } else if (keyword == static_cast<int>(select ? KeywordId::EndSelect : KeywordId::EndIf)) {
       if (depth == 0) {
-        found.push_back(line);
+        found.lines.push_back(line);
+        found.closed = true;
         break;
       }
       --depth;
     } else if (depth == 0 && (select ? keyword == static_cast<int>(KeywordId::Case)
                                      : (keyword == static_cast<int>(KeywordId::Else) ||
                                         keyword == static_cast<int>(KeywordId::ElseIf)))) {
-      found.push_back(line);
+      if (keyword == static_cast<int>(KeywordId::Else)) {
+        ++elseLines;
+        elseAlone = elseAlone && atEnd(*t, 1);
+      }
+      found.lines.push_back(line);
     }
   }
-  if (found.empty()) {
-    static const std::vector<int> none;
+  if (found.lines.empty()) {
+    static const BranchLines none;
     return &none;  // no closing line: the caller reports the open block
+  }
+  if (!select && found.closed) {
+    const size_t n = found.lines.size();
+    const bool elseLast = n >= 2 && lineKeyword(*engine.tokenCache.find(found.lines[n - 2])) ==
+                                        static_cast<int>(KeywordId::Else);
+    found.plain = elseLines == 0 || (elseLines == 1 && elseLast && elseAlone);
   }
   if (engine.branchLines.size() <= slot) engine.branchLines.resize(slot + 1);
   engine.branchLines[slot] = std::move(found);
@@ -131,9 +136,13 @@ bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCoun
   int target = condition ? ifLine + 1 : 0;
   bool sawElse = false;
   int endIfLine = 0;
-  const std::vector<int>* branches = branchLines(engine, ifLine, false);
+  const BranchLines* branches = branchLines(engine, ifLine, false);
   if (!branches) return true;
-  for (int line : *branches) {
+  for (int line : branches->lines) {
+    if (target != 0 && branches->plain) {
+      endIfLine = branches->lines.back();
+      break;
+    }
     const TokenList* scanned = nullptr;
     if (tokenizeLine(engine, line, scanned)) return true;
     const TokenList& t = *scanned;
@@ -173,7 +182,7 @@ bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCoun
   if (endIfLine == 0) return reportError(engine, MessageId::IfWithoutEndIf, -1);
   if (target == 0) target = endIfLine;
   lineCounter = target;
-  pushBlock(engine, BlockKind::If, ifLine, endIfLine);
+  engine.blocks.push(BlockKind::If, ifLine, endIfLine);
   return false;
 }
 
@@ -189,7 +198,7 @@ bool executeWhile(Engine& engine, const TokenList& tokens, int start, int& lineC
   engine.currentLine = whileLine;
   if (wendLine == 0) return reportError(engine, MessageId::WhileWithoutWend, -1);
   if (condition) {
-    pushBlock(engine, BlockKind::While, whileLine, wendLine);
+    engine.blocks.push(BlockKind::While, whileLine, wendLine);
     lineCounter = whileLine + 1;
   } else {
     lineCounter = wendLine + 1;
@@ -203,7 +212,7 @@ bool executeDo(Engine& engine, const TokenList& tokens, int start) {
   const int untilLine = findPartner(engine, doLine, KeywordId::Do, KeywordId::Until);
   engine.currentLine = doLine;
   if (untilLine == 0) return reportError(engine, MessageId::DoWithoutUntil, -1);
-  pushBlock(engine, BlockKind::Do, doLine, untilLine);
+  engine.blocks.push(BlockKind::Do, doLine, untilLine);
   return false;
 }
 
@@ -214,7 +223,7 @@ bool executeUntil(Engine& engine, const TokenList& tokens, int start, int& lineC
   if (expectEnd(engine, tokens, pos)) return true;
   if (engine.blocks.empty()) return reportError(engine, MessageId::UntilWithoutDo, -1);
   if (condition) {
-    engine.blocks.pop_back();
+    engine.blocks.pop();
   } else {
     lineCounter = engine.blocks.back().openLine + 1;
   }
@@ -225,8 +234,9 @@ bool executeUntil(Engine& engine, const TokenList& tokens, int start, int& lineC
 // negative step while variable >= limit.
 bool forContinues(const Variant& variable, const Variant& limit, const Variant& step) {
   static const Variant zero;
-  if (step.lessThan(zero)) return variable.greaterThan(limit) || variable.looseEquals(limit);
-  return variable.lessThan(limit) || variable.looseEquals(limit);
+  const int order = variable.order(limit);
+  if (step.lessThan(zero)) return order == 1 || order == 0;
+  return order == -1 || order == 0;
 }
 
 bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
@@ -263,10 +273,7 @@ bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCou
   engine.currentLine = forLine;
   if (nextLine == 0) return reportError(engine, MessageId::ForWithoutNext, -1);
   if (forContinues(*variable.value, limit, step)) {
-    BlockRecord& record = engine.blocks.emplace_back();
-    record.kind = BlockKind::For;
-    record.openLine = forLine;
-    record.closeLine = nextLine;
+    BlockRecord& record = engine.blocks.push(BlockKind::For, forLine, nextLine);
     record.limit = std::move(limit);
     record.step = std::move(step);
     lineCounter = forLine + 1;
@@ -276,20 +283,27 @@ bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCou
   return false;
 }
 
+// Steps the innermost loop's variable; its record stays open while the loop goes on.
 bool executeNext(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
   if (expectEnd(engine, tokens, start + 1)) return true;
   if (engine.blocks.empty()) return reportError(engine, MessageId::NextWithoutFor, -1);
-  BlockRecord record = std::move(engine.blocks.back());
-  engine.blocks.pop_back();
+  BlockRecord& record = engine.blocks.back();
   const TokenList* forTokens = nullptr;
-  if (tokenizeLine(engine, record.openLine, forTokens)) return true;
+  if (tokenizeLine(engine, record.openLine, forTokens)) {
+    engine.blocks.pop();
+    return true;
+  }
   const Token& name = forTokens->at(1);
   VariableRef variable = engine.variables.lookupToken(name);
-  if (!variable) return reportError(engine, MessageId::UndeclaredVariable, -1);
+  if (!variable) {
+    engine.blocks.pop();
+    return reportError(engine, MessageId::UndeclaredVariable, -1);
+  }
   variable.value->add(record.step);
   if (forContinues(*variable.value, record.limit, record.step)) {
     lineCounter = record.openLine + 1;
-    engine.blocks.push_back(std::move(record));
+  } else {
+    engine.blocks.pop();
   }
   return false;
 }
@@ -300,9 +314,14 @@ bool executeSelect(Engine& engine, const TokenList& tokens, int start, int& line
   int target = 0;
   int endSelectLine = 0;
   bool sawCase = false;
-  const std::vector<int>* branches = branchLines(engine, selectLine, true);
+  const BranchLines* branches = branchLines(engine, selectLine, true);
   if (!branches) return true;
-  for (int line : *branches) {
+  for (int line : branches->lines) {
+    if (target != 0 && branches->closed) {
+      // The lines after the chosen Case are only stepped over.
+      endSelectLine = branches->lines.back();
+      break;
+    }
     engine.currentLine = line;
     const TokenList* scanned = nullptr;
     if (tokenizeLine(engine, line, scanned)) return true;
@@ -325,7 +344,7 @@ bool executeSelect(Engine& engine, const TokenList& tokens, int start, int& line
   }
   engine.currentLine = selectLine;
   if (endSelectLine == 0 || !sawCase) return reportError(engine, MessageId::SelectWithoutEndSelect, -1);
-  pushBlock(engine, BlockKind::Select, selectLine, endSelectLine);
+  engine.blocks.push(BlockKind::Select, selectLine, endSelectLine);
   lineCounter = target ? target : endSelectLine;
   return false;
 }
@@ -356,7 +375,7 @@ bool executeLoopControl(Engine& engine, const TokenList& tokens, int start, int&
         if (counted == levels) break;  // the loop's own closing line runs its test
       }
     }
-    engine.blocks.pop_back();
+    engine.blocks.pop();
     if (exit && counted == levels) break;
   }
   lineCounter = target;
@@ -604,14 +623,14 @@ bool executeKeyword(Engine& engine, const TokenList& tokens, int start, int& lin
     case KeywordId::EndIf:
     case KeywordId::EndSelect:
       if (expectEnd(engine, tokens, start + 1)) return true;
-      if (!engine.blocks.empty()) engine.blocks.pop_back();
+      if (!engine.blocks.empty()) engine.blocks.pop();
       return false;
     case KeywordId::While: return executeWhile(engine, tokens, start, lineCounter);
     case KeywordId::WEnd:
       if (expectEnd(engine, tokens, start + 1)) return true;
       if (engine.blocks.empty()) return reportError(engine, MessageId::WendWithoutWhile, -1);
       lineCounter = engine.blocks.back().openLine;
-      engine.blocks.pop_back();
+      engine.blocks.pop();
       return false;
     case KeywordId::Do: return executeDo(engine, tokens, start);
     case KeywordId::Until: return executeUntil(engine, tokens, start, lineCounter);

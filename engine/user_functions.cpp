@@ -230,7 +230,7 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   if (newLocalTable) engine.variables.pushFrame();
   runLoop(engine, firstLine);
   if (newLocalTable) engine.variables.popFrame();
-  if (engine.blocks.size() > savedDepth) engine.blocks.resize(savedDepth);
+  engine.blocks.truncate(savedDepth);
 
   engine.wait.timeout = savedTimeout;
   engine.wait.start = savedStart;
@@ -312,10 +312,7 @@ bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant&
       engine.variables.declareUpper(parameter.name->key, value, false, Scope::Local);
     }
   }
-  BlockRecord& frame = engine.blocks.emplace_back();
-  frame.kind = BlockKind::FunctionFrame;
-  frame.openLine = function->firstLine;
-  frame.closeLine = function->lastLine;
+  engine.blocks.push(BlockKind::FunctionFrame, function->firstLine, function->lastLine);
   const size_t frameDepth = engine.blocks.size();
 
   engine.numParams = given;
@@ -326,7 +323,7 @@ bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant&
 
   // The slot keeps the value: a caller whose body returns nothing yields it.
   result.assign(engine.resultSlot);
-  if (engine.blocks.size() >= frameDepth) engine.blocks.resize(frameDepth - 1);
+  engine.blocks.truncate(frameDepth - 1);
   engine.variables.popFrame();
   pos = close + 1;
   return false;
