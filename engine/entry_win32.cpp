@@ -19,17 +19,19 @@ void outOfMemory() {
 }
 
 // Lets the script bring windows to the front: the system's foreground lock time-out is
-// set to 0 for the run and restored afterwards.
+// set to 0 for the run and restored afterwards. The change is not broadcast: the
+// system reads the value itself, and a broadcast is a SendMessage to every top-level
+// window, which deadlocks two scripts that start and end at the same moment (each
+// waits for the other's busy thread).
 class ForegroundLockGuard {
  public:
   ForegroundLockGuard() {
     if (!SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &saved_, 0)) return;
-    active_ = SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, SPIF_SENDCHANGE) != 0;
+    active_ = SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, nullptr, 0) != 0;
   }
   ~ForegroundLockGuard() {
     if (active_) {
-      SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<PVOID>(static_cast<UINT_PTR>(saved_)),
-                            SPIF_SENDCHANGE);
+      SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<PVOID>(static_cast<UINT_PTR>(saved_)), 0);
     }
   }
   ForegroundLockGuard(const ForegroundLockGuard&) = delete;

@@ -13,6 +13,7 @@
 #include "engine/host_events.h"
 #include "engine/messages.h"
 #include "engine/resources/resource_ids.h"
+#include "engine/tray_tip.h"
 
 namespace zarnik {
 namespace {
@@ -218,18 +219,13 @@ void removeTrayIcon(Engine& engine) {
 
 void updateTrayTip(Engine& engine) {
   if (!engine.host.trayIconPresent) return;
-  std::string tip;
-  if (engine.host.paused) tip = messageText(MessageId::PausedPrefix);
-  tip += engine.scriptName;
-  if (engine.host.trayIconDebug) {
-    if (const std::string* line = engine.lines.lineText(engine.currentLine)) tip += "\nLine: " + *line;
-  }
+  const std::string tip = trayTipText(engine);
   NOTIFYICONDATAA data{};
   data.cbSize = sizeof data;
   data.hWnd = host.window;
   data.uID = TrayIconId;
   data.uFlags = NIF_TIP;
-  lstrcpynA(data.szTip, tip.c_str(), 64);  // the tooltip holds at most 63 characters
+  lstrcpynA(data.szTip, tip.c_str(), sizeof data.szTip);
   Shell_NotifyIconA(NIM_MODIFY, &data);
 }
 

@@ -81,11 +81,19 @@ class Runner:
         self.args = args
         self.work = Path(args.work).resolve()
         self.work.mkdir(parents=True, exist_ok=True)
-        self.lock = threading.Lock()
+        self.desktop = threading.Lock()
 
     def run_one(self, root: Path, script: Path):
-        name = str(script.relative_to(root))
         options = read_header(script)
+        if "dialog" in options or "actor" in options:
+            # Boxes share one caption and hot keys one keyboard: such tests take the
+            # desktop one at a time.
+            with self.desktop:
+                return self.run_test(root, script, options)
+        return self.run_test(root, script, options)
+
+    def run_test(self, root: Path, script: Path, options):
+        name = str(script.relative_to(root))
         native = self.args.native is not None
         if options.get("native" if native else "wine", "yes") == "no":
             return name, None, []
@@ -94,7 +102,7 @@ class Runner:
         if test_dir.exists():
             shutil.rmtree(test_dir)
         test_dir.mkdir(parents=True)
-        timeout = float(options.get("timeout", "30"))
+        timeout = float(options.get("timeout", os.environ.get("ZARNIK_TEST_TIMEOUT", "30")))
         problems = []
         env = None
         if native:
@@ -143,11 +151,12 @@ class Runner:
         try:
             result = subprocess.run(command, capture_output=True, timeout=timeout, cwd=test_dir,
                                     env=None if native else env)
-        except subprocess.TimeoutExpired:
+        except subprocess.TimeoutExpired as expired:
             for helper in (dialog, actor):
                 if helper:
                     helper.kill()
-            return name, False, [f"timed out after {timeout:.0f} s"]
+            partial = (expired.stdout or b"").decode("latin-1")
+            return name, False, [f"timed out after {timeout:.0f} s; output so far: {partial!r}"]
         actual = result.stdout.decode("latin-1").replace("\r\n", "\n")
         if "expect-helper" in options and not native:
             helper = subprocess.run([WINE, str(Path(self.args.helpers) / (options["expect-helper"] + ".exe"))],
@@ -226,6 +235,15 @@ def main():
                 tests.append((root, script))
     started = time.time()
     passed = failed = skipped = 0
+    keeper = None
+    if not args.native:
+        # One Wine process lives for the whole run, so the desktop process starts once,
+        # before the tests, instead of racing between two tests that start together.
+        keeper = subprocess.Popen([WINE, str(Path(args.helpers) / "desktop_actor.exe"), "idle", "3600"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A first script run on its own lets the desktop and its tray come up fully.
+        subprocess.run([WINE, args.runtime, "/c", "Sleep(10)"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for name, ok, problems in pool.map(lambda t: runner.run_one(*t), tests):
             if ok is None:
@@ -238,6 +256,8 @@ def main():
                 print(f"FAIL {name}")
                 for problem in problems:
                     print("    " + problem.replace("\n", "\n    "))
+    if keeper:
+        keeper.kill()
     elapsed = time.time() - started
     print(f"script tests ({'native' if args.native else 'wine'}) in {elapsed:.1f} s")
     print(f"{passed} passed, {failed} failed, {skipped} skipped")

@@ -2,9 +2,15 @@
 // user would, while the test script runs.
 //   desktop_actor tray-exit TITLE DELAY_MS      choose "Exit" in the tray menu of the
 //                                               host window with this title
+//   desktop_actor tray-pause TITLE DELAY_MS HOLD_MS   open the tray menu (which pauses
+//                                               the script), keep it paused HOLD_MS, then
+//                                               choose "Script Paused" to resume
+//   desktop_actor tray-menu TITLE DELAY_MS      click the tray icon and print whether a
+//                                               menu opened (then close it and resume)
 //   desktop_actor close TITLE DELAY_MS          ask the window to close (WM_CLOSE)
 //   desktop_actor hotkey VK MODIFIERS DELAY_MS  press a key (modifiers: letters a c s w)
 //   desktop_actor find CLASS TITLE DELAY_MS     print whether such a window exists
+//   desktop_actor idle SECONDS                  keep the Wine desktop alive meanwhile
 // Waits for the window named in the command (up to 10 s) before the delay starts.
 #include <windows.h>
 
@@ -17,6 +23,7 @@
 namespace {
 
 constexpr UINT TrayCallbackMessage = WM_USER + 1;
+constexpr WPARAM TrayPauseCommand = 167;
 constexpr WPARAM TrayExitCommand = 168;
 
 HWND waitForWindow(const char* className, const char* title, DWORD timeout) {
@@ -26,6 +33,36 @@ HWND waitForWindow(const char* className, const char* title, DWORD timeout) {
     if (window != nullptr || GetTickCount() - start > timeout) return window;
     Sleep(20);
   }
+}
+
+struct MenuSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK findProcessMenu(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<MenuSearch*>(parameter);
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && lstrcmpA(className, "#32768") == 0 && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The popup menu that the host window's process shows, not another program's.
+HWND waitForMenuOf(HWND host, DWORD timeout) {
+  MenuSearch search{0, nullptr};
+  GetWindowThreadProcessId(host, &search.process);
+  const DWORD start = GetTickCount();
+  while (search.found == nullptr && GetTickCount() - start <= timeout) {
+    EnumWindows(findProcessMenu, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(20);
+  }
+  return search.found;
 }
 
 void sendKey(WORD vk, bool up) {
@@ -42,12 +79,44 @@ int trayExit(const char* title, DWORD delay) {
   if (host == nullptr) return 1;
   Sleep(delay);
   PostMessageA(host, TrayCallbackMessage, 1, WM_LBUTTONDOWN);
-  HWND menu = waitForWindow("#32768", nullptr, 3000);
+  HWND menu = waitForMenuOf(host, 3000);
   PostMessageA(host, WM_COMMAND, TrayExitCommand, 0);
   if (menu != nullptr) {
     Sleep(100);
     PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0);
+  }
+  return 0;
+}
+
+void closeMenu(HWND menu) {
+  PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0);
+}
+
+int trayPause(const char* title, DWORD delay, DWORD hold) {
+  HWND host = waitForWindow("Zarnik v3", title, 10000);
+  if (host == nullptr) return 1;
+  Sleep(delay);
+  PostMessageA(host, TrayCallbackMessage, 1, WM_LBUTTONDOWN);
+  HWND menu = waitForMenuOf(host, 3000);
+  if (menu != nullptr) closeMenu(menu);  // closing the menu leaves the script paused
+  Sleep(hold);
+  PostMessageA(host, WM_COMMAND, TrayPauseCommand, 0);
+  return 0;
+}
+
+int trayMenu(const char* title, DWORD delay) {
+  HWND host = waitForWindow("Zarnik v3", title, 10000);
+  if (host == nullptr) return 1;
+  Sleep(delay);
+  PostMessageA(host, TrayCallbackMessage, 1, WM_RBUTTONDOWN);
+  HWND menu = waitForMenuOf(host, 1500);
+  std::printf("%s\n", menu != nullptr ? "menu" : "no menu");
+  if (menu != nullptr) {
+    closeMenu(menu);
+    Sleep(100);
+    PostMessageA(host, WM_COMMAND, TrayPauseCommand, 0);  // the open menu paused the script
   }
   return 0;
 }
@@ -70,12 +139,20 @@ int hotKey(WORD vk, const char* modifiers, DWORD delay) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "idle") {
+    Sleep(static_cast<DWORD>(std::atoi(argv[2])) * 1000);
+    return 0;
+  }
   if (argc < 4) {
     std::fprintf(stderr, "usage: desktop_actor COMMAND ARGS... (see the source)\n");
     return 2;
   }
   const std::string command = argv[1];
   if (command == "tray-exit") return trayExit(argv[2], static_cast<DWORD>(std::atoi(argv[3])));
+  if (command == "tray-pause" && argc >= 5) {
+    return trayPause(argv[2], static_cast<DWORD>(std::atoi(argv[3])), static_cast<DWORD>(std::atoi(argv[4])));
+  }
+  if (command == "tray-menu") return trayMenu(argv[2], static_cast<DWORD>(std::atoi(argv[3])));
   if (command == "close") {
     HWND window = waitForWindow(nullptr, argv[2], 10000);
     if (window == nullptr) return 1;
