@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <unordered_map>
 
 #include "text/ansi_case.h"

@@ -27,11 +27,15 @@ int32_t RegexStateMemo::table(const RegexTableKey& key) {
   const auto id = static_cast<int32_t>(ids_.size());
   ids_.emplace(key, id);
   bytes_ += HashNodeBytes;
-  if (static_cast<size_t>(id) < DirectoryTables) {
+  // Directories are cheap beside the pages they point to, but a pattern with
+  // thousands of tables must not spend its memory on them: they get an eighth of it.
+  const size_t directoryBytes = pagesPerTable_ * sizeof(std::unique_ptr<Page>);
+  if (directories_.size() == static_cast<size_t>(id) &&
+      (directories_.size() + 1) * directoryBytes <= byteLimit_ / 8) {
     directories_.emplace_back();
     directories_.back().pages.resize(pagesPerTable_);
     directories_.back().firstLivePage = static_cast<size_t>(forgottenBefore_ >> PageBits);
-    bytes_ += pagesPerTable_ * sizeof(std::unique_ptr<Page>);
+    bytes_ += directoryBytes;
   }
   return id;
 }

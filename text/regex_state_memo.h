@@ -1,8 +1,8 @@
 // RegexStateMemo: the matcher's remembered states, as tables of 64-bit values indexed
 // by text position. A table stands for one kind of state of one pattern element in one
-// context; most patterns need a few dozen, which get a directory of pages covering the
-// whole text, while a pattern whose counted repetitions multiply the contexts spills
-// the rest into one hash of single values (those tables are used sparsely). States
+// context. The first tables made get a directory of pages covering the whole text;
+// when a pattern's counted repetitions multiply the contexts into thousands of tables,
+// the rest spill into one hash of single values (such tables are used sparsely). States
 // before the current start position are released as the search moves on, and the
 // memory in use is counted against a limit.
 #pragma once
@@ -42,7 +42,6 @@ class RegexStateMemo {
  private:
   static constexpr int PageBits = 6;
   static constexpr int32_t PageSize = 1 << PageBits;
-  static constexpr size_t DirectoryTables = 48;
   using Page = std::array<int64_t, PageSize>;
 
   struct KeyHash {
@@ -69,7 +68,7 @@ class RegexStateMemo {
   size_t bytes_ = 0;
   std::unordered_map<RegexTableKey, int32_t, KeyHash> ids_;
   std::array<CachedKey, 4096> recentKeys_{};
-  std::vector<Directory> directories_;  // tables 0 .. DirectoryTables-1
+  std::vector<Directory> directories_;  // the first tables; the others are spilled
   std::unordered_map<uint64_t, int64_t> spilled_;
   size_t spilledAtLastSweep_ = 0;
   int32_t forgottenBefore_ = 0;
