@@ -169,27 +169,18 @@ class Runner:
         want_exit = int(options["exit"])
         if result.returncode != want_exit:
             problems.append(f"exit code {result.returncode}, expected {want_exit}")
-        if dialog:
+        for helper, suffix, what in ((dialog, ".dialog", "dialog"), (actor, ".actor", "actor output")):
+            if helper is None:
+                continue
             try:
-                dialog_out, _ = dialog.communicate(timeout=timeout)
+                helper_out, _ = helper.communicate(timeout=timeout)
             except subprocess.TimeoutExpired:
-                dialog.kill()
-                dialog_out = b""
-            dialog_text = dialog_out.decode("latin-1").replace("\r\n", "\n")
-            expected_dialog = script.with_suffix(".dialog")
-            if expected_dialog.exists():
-                problems += compare(name, "dialog", expected_text(expected_dialog, reported_path, work_dir),
-                                    dialog_text)
-        if actor:
-            try:
-                actor_out, _ = actor.communicate(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                actor.kill()
-                actor_out = b""
-            expected_actor = script.with_suffix(".actor")
-            if expected_actor.exists():
-                problems += compare(name, "actor output", expected_text(expected_actor, reported_path, work_dir),
-                                    actor_out.decode("latin-1").replace("\r\n", "\n"))
+                helper.kill()
+                helper_out = b""
+            expected_helper = script.with_suffix(suffix)
+            if expected_helper.exists():
+                problems += compare(name, what, expected_text(expected_helper, reported_path, work_dir),
+                                    helper_out.decode("latin-1").replace("\r\n", "\n"))
         for entry in options["expect-files"]:
             file_name, _, fixture = entry.partition("=")
             produced, source = test_dir / file_name, script.parent / fixture

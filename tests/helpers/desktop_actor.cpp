@@ -74,49 +74,55 @@ void sendKey(WORD vk, bool up) {
   SendInput(1, &input, sizeof input);
 }
 
-int trayExit(const char* title, DWORD delay) {
-  HWND host = waitForWindow("Zarnik v3", title, 10000);
-  if (host == nullptr) return 1;
-  Sleep(delay);
-  PostMessageA(host, TrayCallbackMessage, 1, WM_LBUTTONDOWN);
-  HWND menu = waitForMenuOf(host, 3000);
-  PostMessageA(host, WM_COMMAND, TrayExitCommand, 0);
-  if (menu != nullptr) {
-    Sleep(100);
-    PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-    PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0);
-  }
-  return 0;
-}
-
 void closeMenu(HWND menu) {
   PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0);
 }
 
-int trayPause(const char* title, DWORD delay, DWORD hold) {
-  HWND host = waitForWindow("Zarnik v3", title, 10000);
-  if (host == nullptr) return 1;
+struct TrayClick {
+  HWND host = nullptr;
+  HWND menu = nullptr;  // the menu the click opened, if any
+};
+
+// Waits for the host window, then clicks its tray icon as the shell would report it.
+TrayClick clickTrayIcon(const char* title, DWORD delay, UINT button, DWORD menuTimeout) {
+  TrayClick click;
+  click.host = waitForWindow("Zarnik v3", title, 10000);
+  if (click.host == nullptr) return click;
   Sleep(delay);
-  PostMessageA(host, TrayCallbackMessage, 1, WM_LBUTTONDOWN);
-  HWND menu = waitForMenuOf(host, 3000);
-  if (menu != nullptr) closeMenu(menu);  // closing the menu leaves the script paused
+  PostMessageA(click.host, TrayCallbackMessage, 1, button);
+  click.menu = waitForMenuOf(click.host, menuTimeout);
+  return click;
+}
+
+int trayExit(const char* title, DWORD delay) {
+  const TrayClick click = clickTrayIcon(title, delay, WM_LBUTTONDOWN, 3000);
+  if (click.host == nullptr) return 1;
+  PostMessageA(click.host, WM_COMMAND, TrayExitCommand, 0);
+  if (click.menu != nullptr) {
+    Sleep(100);
+    closeMenu(click.menu);
+  }
+  return 0;
+}
+
+int trayPause(const char* title, DWORD delay, DWORD hold) {
+  const TrayClick click = clickTrayIcon(title, delay, WM_LBUTTONDOWN, 3000);
+  if (click.host == nullptr) return 1;
+  if (click.menu != nullptr) closeMenu(click.menu);  // closing the menu leaves the script paused
   Sleep(hold);
-  PostMessageA(host, WM_COMMAND, TrayPauseCommand, 0);
+  PostMessageA(click.host, WM_COMMAND, TrayPauseCommand, 0);
   return 0;
 }
 
 int trayMenu(const char* title, DWORD delay) {
-  HWND host = waitForWindow("Zarnik v3", title, 10000);
-  if (host == nullptr) return 1;
-  Sleep(delay);
-  PostMessageA(host, TrayCallbackMessage, 1, WM_RBUTTONDOWN);
-  HWND menu = waitForMenuOf(host, 1500);
-  std::printf("%s\n", menu != nullptr ? "menu" : "no menu");
-  if (menu != nullptr) {
-    closeMenu(menu);
+  const TrayClick click = clickTrayIcon(title, delay, WM_RBUTTONDOWN, 1500);
+  if (click.host == nullptr) return 1;
+  std::printf("%s\n", click.menu != nullptr ? "menu" : "no menu");
+  if (click.menu != nullptr) {
+    closeMenu(click.menu);
     Sleep(100);
-    PostMessageA(host, WM_COMMAND, TrayPauseCommand, 0);  // the open menu paused the script
+    PostMessageA(click.host, WM_COMMAND, TrayPauseCommand, 0);  // the open menu paused the script
   }
   return 0;
 }

@@ -10,12 +10,12 @@
 
 namespace {
 
-BOOL CALLBACK printStaticText(HWND child, LPARAM) {
+BOOL CALLBACK collectStaticText(HWND child, LPARAM parameter) {
   char className[64] = {};
   GetClassNameA(child, className, sizeof className);
   if (lstrcmpiA(className, "Static") != 0) return TRUE;
   char text[8192] = {};
-  if (GetWindowTextA(child, text, sizeof text) > 0) std::printf("%s\n", text);
+  if (GetWindowTextA(child, text, sizeof text) > 0) *reinterpret_cast<std::string*>(parameter) += std::string(text) + "\n";
   return TRUE;
 }
 
@@ -34,8 +34,14 @@ int main(int argc, char** argv) {
     if (GetTickCount() - start > timeout) return 1;
     Sleep(20);
   }
-  Sleep(100);  // let the dialog finish laying out its controls
-  EnumChildWindows(dialog, printStaticText, 0);
+  // The box exists before its controls have their texts: wait for them.
+  std::string text;
+  do {
+    Sleep(50);
+    text.clear();
+    EnumChildWindows(dialog, collectStaticText, reinterpret_cast<LPARAM>(&text));
+  } while (text.empty() && GetTickCount() - start <= timeout);
+  std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
   HWND buttonWindow = GetDlgItem(dialog, button);
   if (buttonWindow != nullptr) {
