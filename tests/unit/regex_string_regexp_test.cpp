@@ -77,9 +77,9 @@ TEST_CASE("StringRegExp: arguments of other types and the ignored flag") {
 
 TEST_CASE("StringRegExp: a search abandoned at the work limit reports @error 2") {
   Engine engine;
-  // Counted repetitions of a group multiply the states by the count.
-  const std::string text(3000, 'a');
-  const std::string pattern = "(a{1,2}){1,1000}b";
+  // Each nesting level of a group multiplies the states by the text length.
+  const std::string text(20000, 'a');
+  const std::string pattern = std::string(3000, '(') + "a" + std::string(3000, ')') + "*b";
   const CallOutcome outcome = callBuiltin(engine, "STRINGREGEXP", {S(text), S(pattern)});
   CHECK(outcomeText(outcome) == "2:4:");
   CHECK(outcome.extended == 0);
