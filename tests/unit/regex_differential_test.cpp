@@ -23,7 +23,9 @@ std::string randomPattern(std::mt19937& rng, int depth) {
   const int length = 1 + static_cast<int>(rng() % 4);
   for (int i = 0; i < length; ++i) {
     if (depth < 2 && rng() % 4 == 0) {
-      pattern += "(" + randomPattern(rng, depth + 1) + ")";
+      pattern += '(';
+      pattern += randomPattern(rng, depth + 1);
+      pattern += ')';
     } else {
       pattern += atoms[rng() % std::size(atoms)];
     }
