@@ -58,8 +58,10 @@ std::vector<Variant> valueStack;
 size_t valueTop = 0;
 std::vector<uint8_t> opStack;
 
-Variant& pushValueSlot() {
-  if (valueTop == valueStack.size()) valueStack.emplace_back();
+void growValueStack() { valueStack.emplace_back(); }
+
+inline Variant& pushValueSlot() {
+  if (valueTop == valueStack.size()) growValueStack();
   return valueStack[valueTop++];
 }
 
@@ -146,16 +148,13 @@ bool applyTop(size_t valueBase) {
 }
 
 // Literal strings are expanded each time they are evaluated, when the options ask.
-void pushString(Engine& engine, const Token& token) {
-  if (!engine.options.expandEnvStrings && !engine.options.expandVarStrings) {
-    pushValueSlot().setString(std::string_view(token.text));
-    return;
-  }
-  Variant text = Variant::fromString(token.text);
-  if (engine.options.expandEnvStrings) expandEnvironment(text);
-  if (engine.options.expandVarStrings) expandVariables(engine, text);
-  pushValueSlot() = std::move(text);
+void loadString(Engine& engine, const Token& token, Variant& into) {
+  into.setString(std::string_view(token.text));
+  if (engine.options.expandEnvStrings) expandEnvironment(into);
+  if (engine.options.expandVarStrings) expandVariables(engine, into);
 }
+
+void pushString(Engine& engine, const Token& token) { loadString(engine, token, pushValueSlot()); }
 
 const Variant* resolveVariable(Engine& engine, const TokenRange& tokens, int& pos);
 
@@ -192,6 +191,29 @@ bool readOperand(Engine& engine, const TokenRange& tokens, int& pos, const Token
       pushValueSlot() = std::move(value);
       return false;
     }
+    default:
+      return false;
+  }
+}
+
+// An operand that is not a literal (a variable, subscripted or not, a macro, a call)
+// read into `into`. True after a reported error.
+bool loadOperand(Engine& engine, const TokenRange& tokens, int& pos, const Token& token, Variant& into) {
+  switch (token.type) {
+    case TokenType::Variable: {
+      const Variant* value = resolveVariable(engine, tokens, pos);
+      if (!value) return true;
+      into.assign(*value);
+      return false;
+    }
+    case TokenType::Macro:
+      if (!macroValue(engine, token.key, into)) return reportError(engine, MessageId::UnknownMacro, token.column);
+      ++pos;
+      return false;
+    case TokenType::Builtin:
+      return callBuiltinAt(engine, tokens, pos, into);
+    case TokenType::UserFunctionName:
+      return callFunctionAt(engine, tokens, pos, into);
     default:
       return false;
   }
@@ -292,99 +314,85 @@ const Variant* variableValue(Engine& engine, const Token& name) {
   return variable.value;
 }
 
-Variant literalValue(const Token& token) {
-  Variant value;
-  switch (token.type) {
-    case TokenType::Int64: value.setInt64(token.int64); break;
-    case TokenType::Double: value.setDouble(token.real); break;
-    default: value.setInt32(token.int32); break;
-  }
-  return value;
+// Drops what a failed program left on the value stack.
+bool failProgram(size_t valueBase) {
+  while (valueTop > valueBase) popValue();
+  return true;
 }
 
-// Puts the value stack back to where a learned program found it.
-struct ValueGuard {
-  size_t valueBase = valueTop;
-  ~ValueGuard() {
-    while (valueTop > valueBase) popValue();
-  }
-};
-
-bool runProgram(Engine& engine, const TokenRange& tokens, const ExpressionProgram& program, int& pos, Variant& out) {
-  ValueGuard guard;
-  const ExpressionStep* const steps = program.steps.data();
-  const size_t count = program.steps.size();
-  size_t i = 0;
-  while (i < count) {
-    const ExpressionStep& step = steps[i++];
-    switch (step.kind) {
-      case StepKind::Int32: pushValueSlot().setInt32(step.token->int32); break;
-      case StepKind::Int64: pushValueSlot().setInt64(step.token->int64); break;
-      case StepKind::Double: pushValueSlot().setDouble(step.token->real); break;
-      case StepKind::String: pushString(engine, *step.token); break;
+// Runs a learned program with `acc` as its accumulator (see StepKind). acc is the
+// caller's result, which no operand can reach, so writing into it early is safe.
+bool runProgram(Engine& engine, const TokenRange& tokens, const ExpressionProgram& program, int& pos, Variant& acc) {
+  const size_t valueBase = valueTop;
+  const ExpressionStep* const first = program.steps.data();
+  const ExpressionStep* const last = first + program.steps.size();
+  for (const ExpressionStep* step = first; step != last; ++step) {
+    switch (step->kind) {
+      case StepKind::Int32: acc.setInt32(step->token->int32); break;
+      case StepKind::Int64: acc.setInt64(step->token->int64); break;
+      case StepKind::Double: acc.setDouble(step->token->real); break;
+      case StepKind::String: loadString(engine, *step->token, acc); break;
       case StepKind::Variable: {
-        const Variant* value = variableValue(engine, *step.token);
-        if (!value) return true;
-        pushValueSlot().assign(*value);
+        const Variant* value = variableValue(engine, *step->token);
+        if (!value) return failProgram(valueBase);
+        acc.assign(*value);
         break;
       }
       case StepKind::Operand: {
-        int p = step.position;
-        if (readOperand(engine, tokens, p, *step.token)) return true;
+        int p = step->position;
+        if (loadOperand(engine, tokens, p, *step->token, acc)) return failProgram(valueBase);
         break;
       }
-      case StepKind::Unary:
-        applyPrefix(step.op, valueStack[valueTop - 1]);
-        break;
-      case StepKind::Binary:
-        applyBinary(step.op, valueStack[valueTop - 2], valueStack[valueTop - 1]);
-        popValue();
-        break;
-      case StepKind::AndJump: {
-        Variant& left = valueStack[valueTop - 1];
-        if (!left.isTrue()) {
-          left.setInt32(0);
-          i = static_cast<size_t>(step.target);
-        }
-        break;
-      }
-      case StepKind::OrJump: {
-        Variant& left = valueStack[valueTop - 1];
-        if (left.isTrue()) {
-          left.setInt32(1);
-          i = static_cast<size_t>(step.target);
-        }
-        break;
-      }
-      case StepKind::BinaryVariable: {
-        const Variant* right = variableValue(engine, *step.right);
-        if (!right) return true;
-        applyBinary(step.op, valueStack[valueTop - 1], *right);
-        break;
-      }
-      case StepKind::BinaryLiteral:
-        applyBinary(step.op, valueStack[valueTop - 1], literalValue(*step.right));
-        break;
       case StepKind::CompareVariableVariable: {
-        const Variant* left = variableValue(engine, *step.token);
-        if (!left) return true;
-        const Variant* right = variableValue(engine, *step.right);
-        if (!right) return true;
-        const int result = comparison(step.op, *left, *right);
-        pushValueSlot().setInt32(result);
+        const Variant* left = variableValue(engine, *step->token);
+        if (!left) return failProgram(valueBase);
+        const Variant* right = variableValue(engine, *step->right);
+        if (!right) return failProgram(valueBase);
+        acc.setInt32(comparison(step->op, *left, *right));
         break;
       }
       case StepKind::CompareVariableLiteral: {
-        const Variant* left = variableValue(engine, *step.token);
-        if (!left) return true;
-        const int result = comparison(step.op, *left, literalValue(*step.right));
-        pushValueSlot().setInt32(result);
+        const Variant* left = variableValue(engine, *step->token);
+        if (!left) return failProgram(valueBase);
+        acc.setInt32(comparison(step->op, *left, step->literal));
         break;
       }
+      case StepKind::Spill:
+        pushValueSlot() = std::move(acc);
+        break;
+      case StepKind::Unary:
+        applyPrefix(step->op, acc);
+        break;
+      case StepKind::Binary: {
+        Variant& left = valueStack[valueTop - 1];
+        applyBinary(step->op, left, acc);
+        acc = std::move(left);
+        popValue();
+        break;
+      }
+      case StepKind::BinaryVariable: {
+        const Variant* right = variableValue(engine, *step->right);
+        if (!right) return failProgram(valueBase);
+        applyBinary(step->op, acc, *right);
+        break;
+      }
+      case StepKind::BinaryLiteral:
+        applyBinary(step->op, acc, step->literal);
+        break;
+      case StepKind::AndJump:
+        if (!acc.isTrue()) {
+          acc.setInt32(0);
+          step = first + step->target - 1;
+        }
+        break;
+      case StepKind::OrJump:
+        if (acc.isTrue()) {
+          acc.setInt32(1);
+          step = first + step->target - 1;
+        }
+        break;
     }
   }
-  out = std::move(valueStack[valueTop - 1]);
-  popValue();
   pos = program.stop;
   return false;
 }

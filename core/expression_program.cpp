@@ -52,7 +52,24 @@ bool endsExpression(const Token& token) {
   }
 }
 
+ExpressionStep stepOf(StepKind kind, int op = 0) {
+  ExpressionStep step;
+  step.kind = kind;
+  step.op = static_cast<uint8_t>(op);
+  return step;
+}
+
 bool isComparison(int op) { return binaryLevel(op) == 2; }
+
+// The value of a number literal token (Int32 0 for any other token).
+Variant literalOf(const Token& token) {
+  switch (token.type) {
+    case TokenType::Int32: return Variant::fromInt32(token.int32);
+    case TokenType::Int64: return Variant::fromInt64(token.int64);
+    case TokenType::Double: return Variant::fromDouble(token.real);
+    default: return Variant();
+  }
+}
 
 bool isLiteralStep(StepKind kind) {
   return kind == StepKind::Int32 || kind == StepKind::Int64 || kind == StepKind::Double;
@@ -76,7 +93,7 @@ class Learner {
       size_t jump = 0;
       if (shortCircuit) {
         jump = steps_.size();
-        steps_.push_back(ExpressionStep{op == OpAnd ? StepKind::AndJump : StepKind::OrJump});
+        steps_.push_back(stepOf(op == OpAnd ? StepKind::AndJump : StepKind::OrJump));
       }
       if (!expression(binaryLevel(op) + 1)) return false;
       emitBinary(op);
@@ -100,13 +117,13 @@ class Learner {
         ++pos_;
         if (!unary()) return false;
         // Unary plus leaves its operand as it is.
-        if (token.is(TokenType::Minus)) steps_.push_back(ExpressionStep{StepKind::Unary, OpNegate});
+        if (token.is(TokenType::Minus)) steps_.push_back(stepOf(StepKind::Unary, OpNegate));
         return true;
       case TokenType::Keyword:
         if (!token.isKeyword(KeywordId::Not)) return false;
         ++pos_;
         if (!unary()) return false;
-        steps_.push_back(ExpressionStep{StepKind::Unary, OpNot});
+        steps_.push_back(stepOf(StepKind::Unary, OpNot));
         return true;
       case TokenType::LeftParen:
         ++pos_;
@@ -172,6 +189,7 @@ class Learner {
       fused.kind = right.kind == StepKind::Variable ? StepKind::CompareVariableVariable : StepKind::CompareVariableLiteral;
       fused.op = static_cast<uint8_t>(op);
       fused.right = right.token;
+      fused.literal = literalOf(*right.token);
       steps_.resize(n - 2);
       steps_.push_back(fused);
       return;
@@ -181,10 +199,11 @@ class Learner {
       fused.kind = right.kind == StepKind::Variable ? StepKind::BinaryVariable : StepKind::BinaryLiteral;
       fused.op = static_cast<uint8_t>(op);
       fused.right = right.token;
+      fused.literal = literalOf(*right.token);
       steps_[n - 1] = fused;
       return;
     }
-    steps_.push_back(ExpressionStep{StepKind::Binary, static_cast<uint8_t>(op)});
+    steps_.push_back(stepOf(StepKind::Binary, op));
   }
 
   const TokenRange& tokens_;
@@ -193,15 +212,50 @@ class Learner {
   int32_t lastTarget_ = -1;
 };
 
+bool isLoad(StepKind kind) {
+  switch (kind) {
+    case StepKind::Int32: case StepKind::Int64: case StepKind::Double: case StepKind::String:
+    case StepKind::Variable: case StepKind::Operand:
+    case StepKind::CompareVariableVariable: case StepKind::CompareVariableLiteral:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The postfix steps for the accumulator: a load while the accumulator holds a value
+// spills that value first. Jumps keep landing on the same step.
+std::vector<ExpressionStep> withSpills(const std::vector<ExpressionStep>& postfix) {
+  std::vector<ExpressionStep> steps;
+  std::vector<int32_t> moved(postfix.size() + 1);
+  bool holding = false;
+  for (size_t i = 0; i < postfix.size(); ++i) {
+    moved[i] = static_cast<int32_t>(steps.size());
+    if (isLoad(postfix[i].kind)) {
+      if (holding) steps.push_back(stepOf(StepKind::Spill));
+      holding = true;
+    }
+    steps.push_back(postfix[i]);
+  }
+  moved[postfix.size()] = static_cast<int32_t>(steps.size());
+  for (ExpressionStep& step : steps) {
+    if (step.kind == StepKind::AndJump || step.kind == StepKind::OrJump) {
+      step.target = moved[static_cast<size_t>(step.target)];
+    }
+  }
+  return steps;
+}
+
 }  // namespace
 
 bool learnExpression(const TokenRange& tokens, int start, ExpressionProgram& program) {
-  program.steps.clear();
-  Learner learner(tokens, program.steps, start);
+  std::vector<ExpressionStep> postfix;
+  Learner learner(tokens, postfix, start);
   if (!learner.expression(1) || !endsExpression(tokens.at(learner.position()))) {
     program.steps.clear();
     return false;
   }
+  program.steps = withSpills(postfix);
   program.end = tokens.end();
   program.stop = learner.position();
   return true;

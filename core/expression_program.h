@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/variant.h"
+
 namespace zarnik {
 
 struct Token;
@@ -60,34 +62,39 @@ constexpr int binaryLevel(int op) {
   }
 }
 
+// The program runs with an accumulator: the value an expression is building is held
+// in the caller's result Variant, and only the values waiting for it (the left
+// operands of pending operators) go onto the evaluator's value stack. Most
+// expressions of a line never touch that stack.
 enum class StepKind : uint8_t {
-  Int32,        // push a literal
+  // Loads: a new value becomes the accumulator.
+  Int32,
   Int64,
   Double,
-  String,       // push a string literal (expanded when the options ask)
-  Variable,     // push a variable named without subscripts
+  String,       // a string literal (expanded when the options ask)
+  Variable,     // a variable named without subscripts
   Operand,      // any other operand: subscripted variable, macro, call
-  Unary,        // apply op to the top value
-  Binary,       // apply op to the two top values
-  AndJump,      // AND: when the top value is false, it becomes 0 and the run goes on at target
-  OrJump,       // OR: when the top value is true, it becomes 1 and the run goes on at target
-  // Fused forms of "push a variable or a literal, then apply a binary operator to it",
-  // the commonest shape: the right operand is read where it lies instead of copied.
-  BinaryVariable,
-  BinaryLiteral,
-  // "Push a variable, then a variable or a literal, apply a comparison": both are read
-  // where they lie and only the 0 or 1 is pushed.
+  // "variable <comparison> variable or literal": both read where they lie, and the
+  // comparison's 0 or 1 loaded.
   CompareVariableVariable,
   CompareVariableLiteral,
+  Spill,        // the accumulator goes onto the value stack, making room for a load
+  Unary,        // op applied to the accumulator
+  Binary,       // the value stack's top op the accumulator, into the accumulator
+  BinaryVariable,  // accumulator op a variable read where it lies
+  BinaryLiteral,   // accumulator op a literal
+  AndJump,      // AND: when the accumulator is false, it becomes 0 and the run goes on at target
+  OrJump,       // OR: when the accumulator is true, it becomes 1 and the run goes on at target
 };
 
 struct ExpressionStep {
   StepKind kind = StepKind::Int32;
   uint8_t op = 0;
   int32_t target = 0;             // jumps: the step to go on at
-  const Token* token = nullptr;   // operand steps: the operand's (first) token
+  const Token* token = nullptr;   // loads: the operand's (first) token
   const Token* right = nullptr;   // fused steps: the right operand's token
   int32_t position = 0;           // Operand: the token position the reader starts at
+  Variant literal;                // BinaryLiteral, CompareVariableLiteral: the right operand
 };
 
 struct ExpressionProgram {

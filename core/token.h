@@ -116,6 +116,25 @@ class TokenList {
   void clear() {
     tokens_.clear();
     programs_.clear();
+    ends_.clear();
+  }
+
+  // An EndOfLine token at the column of token `position`, for ranges that end there.
+  const Token& endTokenAt(int position) const {
+    if (position < 0) return sentinel_;
+    const size_t slot = static_cast<size_t>(position);
+    if (slot >= ends_.size()) ends_.resize(slot + 1);
+    if (!ends_[slot]) {
+      ends_[slot] = std::make_unique<Token>();
+      ends_[slot]->type = TokenType::EndOfLine;
+      ends_[slot]->column = at(position).column;
+    }
+    return *ends_[slot];
+  }
+  // The EndOfLine token that closes the list (the sentinel of an empty one).
+  const Token& closingToken() const {
+    if (tokens_.empty()) return sentinel_;
+    return tokens_.back().is(TokenType::EndOfLine) ? tokens_.back() : endTokenAt(count() - 1);
   }
 
   // The expressions learned on this line (see Token::program).
@@ -131,28 +150,25 @@ class TokenList {
   // Each program has its own allocation: a program runs while a nested evaluation
   // of the same line learns another one.
   mutable std::vector<std::unique_ptr<ExpressionProgram>> programs_;
+  mutable std::vector<std::unique_ptr<Token>> ends_;  // see endTokenAt
 };
 
 // A window onto a TokenList: tokens at or after `end` read as EndOfLine. Argument
 // lists of calls are evaluated in place this way, ending at their closing parenthesis.
+// The whole list reads as it is; a range that ends early reads an EndOfLine at the
+// column of the token it ends at.
 class TokenRange {
  public:
-  explicit TokenRange(const TokenList& list) : list_(list), end_(list.count()) {
-    endToken_.type = TokenType::EndOfLine;
-    endToken_.column = list.count() > 0 ? list.at(list.count() - 1).column : -1;
-  }
-  TokenRange(const TokenList& list, int end) : list_(list), end_(end) {
-    endToken_.type = TokenType::EndOfLine;
-    endToken_.column = list.at(end).column;
-  }
-  const Token& at(int i) const { return i < end_ ? list_.at(i) : endToken_; }
+  explicit TokenRange(const TokenList& list) : list_(list), end_(list.count()), endToken_(&list.closingToken()) {}
+  TokenRange(const TokenList& list, int end) : list_(list), end_(end), endToken_(&list.endTokenAt(end)) {}
+  const Token& at(int i) const { return i < end_ ? list_.at(i) : *endToken_; }
   const TokenList& list() const { return list_; }
   int end() const { return end_; }
 
  private:
   const TokenList& list_;
   int end_;
-  Token endToken_;
+  const Token* endToken_;
 };
 
 }  // namespace zarnik

@@ -1,6 +1,6 @@
 // VariableStore tables: a hash table for the globals, which scripts accumulate, and
 // short scanned lists for the locals of each call. Local tables of finished calls
-// keep their capacity for the next call, since recursion pushes and pops constantly.
+// keep their entries for the next call, since recursion pushes and pops constantly.
 #include "core/variable_store.h"
 
 namespace zarnik {
@@ -18,10 +18,21 @@ VariableStore::~VariableStore() = default;
 
 VariableEntry* VariableStore::findLocal(const std::string& upperName) {
   if (depth_ == 0) return nullptr;
-  for (auto& entry : frames_[depth_ - 1]) {
-    if (entry->name == upperName) return entry.get();
+  const LocalTable& table = frames_[depth_ - 1];
+  for (size_t i = 0; i < table.used; ++i) {
+    if (table.entries[i]->name == upperName) return table.entries[i].get();
   }
   return nullptr;
+}
+
+// An empty entry (Int32 0, no alias, not constant) named upperName in the innermost
+// local table.
+VariableEntry* VariableStore::newLocal(const std::string& upperName) {
+  LocalTable& table = frames_[depth_ - 1];
+  if (table.used == table.entries.size()) table.entries.push_back(std::make_unique<VariableEntry>());
+  VariableEntry* entry = table.entries[table.used++].get();
+  entry->name = upperName;
+  return entry;
 }
 
 VariableEntry* VariableStore::findGlobal(const std::string& upperName) {
@@ -31,17 +42,26 @@ VariableEntry* VariableStore::findGlobal(const std::string& upperName) {
 
 VariableEntry* VariableStore::createIn(bool global, const std::string& upperName, const Variant& initial,
                                        bool isConstant) {
+  if (!global) {
+    VariableEntry* local = newLocal(upperName);
+    local->value.assign(initial);
+    local->isConstant = isConstant;
+    return local;
+  }
   auto entry = std::make_unique<VariableEntry>();
   entry->name = upperName;
   entry->value.assign(initial);
   entry->isConstant = isConstant;
   VariableEntry* raw = entry.get();
-  if (global) {
-    globals_.emplace(upperName, std::move(entry));
-  } else {
-    frames_[depth_ - 1].push_back(std::move(entry));
-  }
+  globals_.emplace(upperName, std::move(entry));
   return raw;
+}
+
+Variant* VariableStore::declareUpper(const std::string& upperName, Variant&& initial, Scope scope) {
+  if (useGlobalFor(scope) || findLocal(upperName)) return declareUpper(upperName, initial, false, scope);
+  VariableEntry* local = newLocal(upperName);
+  local->value = std::move(initial);
+  return &local->value;
 }
 
 Variant* VariableStore::declareUpper(const std::string& upperName, const Variant& initial, bool isConstant,
@@ -96,10 +116,7 @@ bool VariableStore::bindReference(std::string_view name, Variant* target) {
     entry->target = target;
     return true;
   }
-  auto entry = std::make_unique<VariableEntry>();
-  entry->name = upperName;
-  entry->target = target;
-  frames_[depth_ - 1].push_back(std::move(entry));
+  newLocal(upperName)->target = target;
   return true;
 }
 
@@ -116,7 +133,14 @@ void VariableStore::pushFrame() {
 
 void VariableStore::popFrame() {
   if (depth_ == 0) return;
-  frames_[--depth_].clear();
+  LocalTable& table = frames_[--depth_];
+  for (size_t i = 0; i < table.used; ++i) {
+    VariableEntry& entry = *table.entries[i];
+    entry.value.reset();
+    entry.target = nullptr;
+    entry.isConstant = false;
+  }
+  table.used = 0;
 }
 
 }  // namespace zarnik

@@ -62,6 +62,8 @@ class VariableStore {
   // keys in its tokens).
   VariableRef lookupUpper(const std::string& upperName, Scope scope);
   Variant* declareUpper(const std::string& upperName, const Variant& initial, bool isConstant, Scope scope);
+  // The same for a variable that is not constant, taking the value over.
+  Variant* declareUpper(const std::string& upperName, Variant&& initial, Scope scope);
   // lookup with Scope::Auto of a Variable token, remembering its global entry in the
   // token.
   VariableRef lookupToken(const Token& token) {
@@ -75,13 +77,18 @@ class VariableStore {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   using GlobalTable = std::unordered_map<std::string, std::unique_ptr<VariableEntry>, Hash, std::equal_to<>>;
-  // Local tables are small: a list scanned from the start is faster than hashing.
-  using LocalTable = std::vector<std::unique_ptr<VariableEntry>>;
+  // Local tables are small: a list scanned from the start is faster than hashing. The
+  // entries of a finished call stay allocated (emptied) for the next call at that depth.
+  struct LocalTable {
+    std::vector<std::unique_ptr<VariableEntry>> entries;
+    size_t used = 0;
+  };
 
   VariableRef lookupTokenSlow(const Token& token);
   VariableEntry* findLocal(const std::string& upperName);
   VariableEntry* findGlobal(const std::string& upperName);
   VariableEntry* createIn(bool global, const std::string& upperName, const Variant& initial, bool isConstant);
+  VariableEntry* newLocal(const std::string& upperName);
   bool useGlobalFor(Scope scope) const { return scope == Scope::Global || depth_ == 0; }
 
   GlobalTable globals_;

@@ -410,7 +410,7 @@ int64_t Variant::toInt64() const {
   }
 }
 
-bool Variant::isTrue() const {
+bool Variant::isTrueSlow() const {
   switch (type_) {
     case VariantType::Int32: return payload_.int32 != 0;
     case VariantType::Int64: return payload_.int64 != 0;

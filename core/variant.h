@@ -130,7 +130,10 @@ class Variant {
   double toDouble() const;
   int32_t toInt32() const;
   int64_t toInt64() const;
-  bool isTrue() const;
+  bool isTrue() const {
+    if (type_ == VariantType::Int32) return payload_.int32 != 0;
+    return isTrueSlow();
+  }
 
   Variant* referenced() const { return type_ == VariantType::Reference ? payload_.reference : nullptr; }
   uintptr_t pointerValue() const { return type_ == VariantType::Pointer ? payload_.pointer : 0; }
@@ -209,6 +212,7 @@ class Variant {
   void subtractSlow(const Variant& right);
   void multiplySlow(const Variant& right);
   int orderSlow(const Variant& right) const;
+  bool isTrueSlow() const;
 
   VariantType type_ = VariantType::Int32;
   union Payload {

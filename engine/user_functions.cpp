@@ -1,7 +1,6 @@
 // User functions: the declaration pass and the function-name check of preparation,
 // the call with its parameter binding, the nested run of a body, and the event call.
-// Parameters are read again from the Func line's tokens at every call (the token
-// cache keeps that cheap); only a function's lines and argument counts are stored.
+// A function's parameters are read from its Func line once, when it is declared.
 #include "engine/user_functions.h"
 
 #include <algorithm>
@@ -71,6 +70,28 @@ bool readParameterList(Engine& engine, const TokenList& tokens, UserFunction& fu
   return false;
 }
 
+// The parameters of a Func line that readParameterList accepted.
+std::vector<UserFunctionParameter> readParameters(const TokenList& tokens) {
+  std::vector<UserFunctionParameter> parameters;
+  int pos = FirstParameter;
+  while (!tokens.at(pos).is(TokenType::RightParen) && !tokens.at(pos).is(TokenType::EndOfLine)) {
+    UserFunctionParameter parameter;
+    if (tokens.at(pos).isKeyword(KeywordId::ByRef)) {
+      parameter.byRef = true;
+      ++pos;
+    }
+    parameter.name = &tokens.at(pos++);
+    if (tokens.at(pos).is(TokenType::Equal)) {
+      ++pos;
+      if (tokens.at(pos).is(TokenType::Plus) || tokens.at(pos).is(TokenType::Minus)) parameter.sign = &tokens.at(pos++);
+      parameter.literal = &tokens.at(pos++);
+    }
+    parameters.push_back(parameter);
+    if (tokens.at(pos).is(TokenType::Comma)) ++pos;
+  }
+  return parameters;
+}
+
 bool declareFunctions(Engine& engine) {
   const TokenList* tokens = nullptr;
   const int count = engine.lines.count();
@@ -86,6 +107,7 @@ bool declareFunctions(Engine& engine) {
     function.name = name.text;
     function.firstLine = line;
     if (readParameterList(engine, *tokens, function)) return true;
+    function.parameters = readParameters(*tokens);
     const TokenList* body = nullptr;
     for (int scan = line + 1; scan <= count && function.lastLine == 0; ++scan) {
       engine.currentLine = scan;
@@ -117,36 +139,7 @@ bool checkFunctionNames(Engine& engine) {
   return false;
 }
 
-// One parameter of a Func line, as read at call time.
-struct Parameter {
-  bool byRef = false;
-  const Token* name = nullptr;
-  const Token* sign = nullptr;     // "+" or "-" before the default, if any
-  const Token* literal = nullptr;  // the default, if any
-};
-
-std::vector<Parameter> readParameters(const TokenList& tokens) {
-  std::vector<Parameter> parameters;
-  int pos = FirstParameter;
-  while (!tokens.at(pos).is(TokenType::RightParen) && !tokens.at(pos).is(TokenType::EndOfLine)) {
-    Parameter parameter;
-    if (tokens.at(pos).isKeyword(KeywordId::ByRef)) {
-      parameter.byRef = true;
-      ++pos;
-    }
-    parameter.name = &tokens.at(pos++);
-    if (tokens.at(pos).is(TokenType::Equal)) {
-      ++pos;
-      if (tokens.at(pos).is(TokenType::Plus) || tokens.at(pos).is(TokenType::Minus)) parameter.sign = &tokens.at(pos++);
-      parameter.literal = &tokens.at(pos++);
-    }
-    parameters.push_back(parameter);
-    if (tokens.at(pos).is(TokenType::Comma)) ++pos;
-  }
-  return parameters;
-}
-
-bool defaultValue(Engine& engine, const Parameter& parameter, Variant& out) {
+bool defaultValue(Engine& engine, const UserFunctionParameter& parameter, Variant& out) {
   const Token& literal = *parameter.literal;
   switch (literal.type) {
     case TokenType::String: out.setString(std::string_view(literal.text)); break;
@@ -186,19 +179,24 @@ void UserFunctionList::finish() {
   indexed_ = true;
 }
 
-const UserFunction* UserFunctionList::find(std::string_view name) const {
+int UserFunctionList::rowOf(std::string_view name) const {
   const std::string upper = upperAscii(name);
   if (!indexed_) {
-    for (const UserFunction& function : functions_) {
-      if (function.name == upper) return &function;
+    for (size_t i = 0; i < functions_.size(); ++i) {
+      if (functions_[i].name == upper) return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
   }
   auto it = std::lower_bound(index_.begin(), index_.end(), upper, [this](int i, const std::string& key) {
     return functions_[static_cast<size_t>(i)].name < key;
   });
-  if (it == index_.end() || functions_[static_cast<size_t>(*it)].name != upper) return nullptr;
-  return &functions_[static_cast<size_t>(*it)];
+  if (it == index_.end() || functions_[static_cast<size_t>(*it)].name != upper) return -1;
+  return *it;
+}
+
+const UserFunction* UserFunctionList::find(std::string_view name) const {
+  const int row = rowOf(name);
+  return row < 0 ? nullptr : &functions_[static_cast<size_t>(row)];
 }
 
 void UserFunctionList::clear() {
@@ -245,27 +243,40 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   }
 }
 
+namespace {
+
+// The arguments of the calls being bound, innermost call last, kept with their
+// capacity from call to call. An entry is only written once its value is complete:
+// evaluating an argument may bind the arguments of nested calls above it.
+std::vector<Argument> argumentStack;
+
+struct BoundArguments {
+  size_t base = argumentStack.size();
+  ~BoundArguments() { release(); }
+  size_t count() const { return argumentStack.size() - base; }
+  Argument& operator[](size_t i) { return argumentStack[base + i]; }
+  void release() { argumentStack.resize(base); }
+};
+
+}  // namespace
+
 bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result) {
   const Token& name = tokens.at(pos);
-  const UserFunction* function = engine.functions.find(name.text);
-  if (!function) return reportError(engine, MessageId::UnknownFunction, name.column);
+  if (name.row < 0) name.row = engine.functions.rowOf(name.text);
+  if (name.row < 0) return reportError(engine, MessageId::UnknownFunction, name.column);
+  const UserFunction& function = engine.functions.at(name.row);
   if (!tokens.at(pos + 1).is(TokenType::LeftParen)) {
     return reportError(engine, MessageId::ErrorParsingFunctionCall, name.column);
   }
-  const int close = findClosingParen(tokens, pos + 1);
+  const int close = findCallClose(tokens, pos);
   if (close < 0) return reportError(engine, MessageId::ErrorParsingFunctionCall, name.column);
-
-  const TokenList* funcLine = nullptr;
-  if (tokenizeLine(engine, function->firstLine, funcLine)) return true;
-  const std::vector<Parameter> parameters = readParameters(*funcLine);
+  const std::vector<UserFunctionParameter>& parameters = function.parameters;
 
   const TokenRange args(tokens.list(), close);
-  std::vector<Argument> bound;
-  bound.reserve(parameters.size());
+  BoundArguments bound;
   int p = pos + 2;
-  while (p < close && bound.size() < parameters.size()) {
-    const Parameter& parameter = parameters[bound.size()];
-    Argument& argument = bound.emplace_back();
+  while (p < close && bound.count() < parameters.size()) {
+    const UserFunctionParameter& parameter = parameters[bound.count()];
     if (parameter.byRef) {
       const Token& variableToken = args.at(p);
       if (!variableToken.is(TokenType::Variable)) {
@@ -275,51 +286,57 @@ bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant&
       if (!variable) return reportError(engine, MessageId::UndeclaredVariable, variableToken.column);
       if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, variableToken.column);
       ++p;
-      argument.reference = variable.value;
+      Variant* reference = variable.value;
       if (variable.value->isArray() && args.at(p).is(TokenType::LeftBracket)) {
-        argument.reference = readSubscripts(engine, args, p, *variable.value);
-        if (!argument.reference) return true;
+        reference = readSubscripts(engine, args, p, *variable.value);
+        if (!reference) return true;
       }
+      argumentStack.emplace_back().reference = reference;
       if (!args.at(p).is(TokenType::Comma) && !args.at(p).is(TokenType::EndOfLine)) {
         return reportError(engine, MessageId::ExpectedVariableInCall, args.at(p).column);
       }
-    } else if (evaluate(engine, args, p, argument.value)) {
-      return true;
+    } else {
+      Variant value;
+      if (evaluate(engine, args, p, value)) return true;
+      argumentStack.emplace_back().value = std::move(value);
     }
     if (args.at(p).is(TokenType::Comma)) ++p;
   }
   if (p < close) return reportError(engine, MessageId::WrongParameterCount, args.at(p).column);
-  const int given = static_cast<int>(bound.size());
-  if (given < function->minArgs) return reportError(engine, MessageId::WrongParameterCount, name.column);
+  const size_t given = bound.count();
+  if (static_cast<int>(given) < function.minArgs) {
+    return reportError(engine, MessageId::WrongParameterCount, name.column);
+  }
 
   engine.variables.pushFrame();
   for (size_t i = 0; i < parameters.size(); ++i) {
-    const Parameter& parameter = parameters[i];
+    const UserFunctionParameter& parameter = parameters[i];
     if (parameter.byRef) {
-      if (i >= bound.size()) {
+      if (i >= given) {
         engine.variables.popFrame();
         return reportError(engine, MessageId::UndeclaredVariable, -1);
       }
       engine.variables.bindReference(parameter.name->key, bound[i].reference);
-    } else if (i < bound.size()) {
-      engine.variables.declareUpper(parameter.name->key, bound[i].value, false, Scope::Local);
+    } else if (i < given) {
+      engine.variables.declareUpper(parameter.name->key, std::move(bound[i].value), Scope::Local);
     } else {
       Variant value;
       if (defaultValue(engine, parameter, value)) {
         engine.variables.popFrame();
         return true;
       }
-      engine.variables.declareUpper(parameter.name->key, value, false, Scope::Local);
+      engine.variables.declareUpper(parameter.name->key, std::move(value), Scope::Local);
     }
   }
-  engine.blocks.push(BlockKind::FunctionFrame, function->firstLine, function->lastLine);
+  bound.release();
+  engine.blocks.push(BlockKind::FunctionFrame, function.firstLine, function.lastLine);
   const size_t frameDepth = engine.blocks.size();
 
-  engine.numParams = given;
+  engine.numParams = static_cast<int32_t>(given);
   engine.resultSlot.setInt32(0);
   engine.error = 0;
   engine.extended = 0;
-  callUserFunction(engine, function->firstLine + 1, false, false);
+  callUserFunction(engine, function.firstLine + 1, false, false);
 
   // The slot keeps the value: a caller whose body returns nothing yields it.
   result.assign(engine.resultSlot);

@@ -11,9 +11,19 @@
 namespace zarnik {
 
 struct Engine;
+struct Token;
 class Variant;
 class TokenRange;
 class VariantList;
+
+// One parameter of a Func line. The tokens are the Func line's own, which the token
+// cache keeps for the whole run.
+struct UserFunctionParameter {
+  bool byRef = false;
+  const Token* name = nullptr;
+  const Token* sign = nullptr;     // "+" or "-" before the default, if any
+  const Token* literal = nullptr;  // the default, if any
+};
 
 struct UserFunction {
   std::string name;   // upper case
@@ -21,6 +31,7 @@ struct UserFunction {
   int lastLine = 0;   // the EndFunc line
   int paramCount = 0;
   int minArgs = 0;    // position of the first parameter with a default
+  std::vector<UserFunctionParameter> parameters;
 };
 
 class UserFunctionList {
@@ -30,6 +41,9 @@ class UserFunctionList {
   // Sorts the index when there are enough functions for a binary search to pay.
   void finish();
   const UserFunction* find(std::string_view name) const;
+  // The row of a function in the list, -1 for none; rows stay valid once finished.
+  int rowOf(std::string_view name) const;
+  const UserFunction& at(int row) const { return functions_[static_cast<size_t>(row)]; }
   int count() const { return static_cast<int>(functions_.size()); }
   void clear();
 
