@@ -470,8 +470,22 @@ bool parseExpression(Engine& engine, const TokenRange& tokens, int& pos, Variant
 
 }  // namespace
 
+namespace {
+
+// The program learned for the expression at pos of a whole line, when there is one.
+const ExpressionProgram* knownProgram(const TokenList& tokens, int pos) {
+  const int32_t index = tokens.at(pos).program;
+  if (index < 0) return nullptr;
+  const ExpressionProgram& program = tokens.program(index);
+  return program.end == tokens.count() ? &program : nullptr;
+}
+
+}  // namespace
+
 bool evaluate(Engine& engine, const TokenList& tokens, int& pos, Variant& out) {
-  return evaluate(engine, TokenRange(tokens), pos, out);
+  const TokenRange range(tokens);
+  if (const ExpressionProgram* program = knownProgram(tokens, pos)) return runProgram(engine, range, *program, pos, out);
+  return evaluate(engine, range, pos, out);
 }
 
 bool evaluateCondition(Engine& engine, const TokenRange& tokens, int& pos, bool& out) {
@@ -482,7 +496,10 @@ bool evaluateCondition(Engine& engine, const TokenRange& tokens, int& pos, bool&
 }
 
 bool evaluateCondition(Engine& engine, const TokenList& tokens, int& pos, bool& out) {
-  return evaluateCondition(engine, TokenRange(tokens), pos, out);
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return true;
+  out = value.isTrue();
+  return false;
 }
 
 bool skipOperand(const TokenRange& tokens, int& pos) {
@@ -537,12 +554,7 @@ Variant* readSubscripts(Engine& engine, const TokenRange& tokens, int& pos, Vari
       tooMany = true;
     }
   }
-  Variant* element = nullptr;
-  if (!tooMany && array.isArray()) {
-    array.beginSubscripts();
-    for (int i = 0; i < count; ++i) array.pushSubscript(subscripts[i]);
-    element = array.element();
-  }
+  Variant* element = tooMany ? nullptr : array.element(subscripts, count);
   if (!element) reportError(engine, MessageId::BadSubscripts, arrayColumn);
   return element;
 }

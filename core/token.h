@@ -106,15 +106,22 @@ class TokenList {
  public:
   TokenList() { sentinel_.type = TokenType::EndOfLine; sentinel_.column = -1; }
 
-  int count() const { return static_cast<int>(tokens_.size()); }
+  int count() const { return count_; }
   // Past the end: the EndOfLine sentinel, so a reader never leaves the list.
   const Token& at(int i) const {
-    return (i >= 0 && i < count()) ? tokens_[static_cast<size_t>(i)] : sentinel_;
+    return static_cast<unsigned>(i) < static_cast<unsigned>(count_) ? tokens_[static_cast<size_t>(i)] : sentinel_;
   }
-  void append(const Token& token) { tokens_.push_back(token); }
-  void append(Token&& token) { tokens_.push_back(std::move(token)); }
+  void append(const Token& token) {
+    tokens_.push_back(token);
+    ++count_;
+  }
+  void append(Token&& token) {
+    tokens_.push_back(std::move(token));
+    ++count_;
+  }
   void clear() {
     tokens_.clear();
+    count_ = 0;
     programs_.clear();
     ends_.clear();
   }
@@ -146,6 +153,7 @@ class TokenList {
 
  private:
   std::vector<Token> tokens_;
+  int count_ = 0;
   Token sentinel_;
   // Each program has its own allocation: a program runs while a nested evaluation
   // of the same line learns another one.

@@ -212,9 +212,11 @@ std::unique_ptr<ArrayData> copyArray(const ArrayData& source) {
   copy->total = source.total;
   copy->sizes = source.sizes;
   copy->dimensions = source.dimensions;
-  copy->elements.resize(source.elements.size());
-  for (size_t i = 0; i < source.elements.size(); ++i) {
-    if (source.elements[i]) copy->elements[i] = std::make_unique<Variant>(*source.elements[i]);
+  copy->blocks.resize(source.blocks.size());
+  for (size_t i = 0; i < source.blocks.size(); ++i) {
+    if (!source.blocks[i]) continue;
+    copy->blocks[i] = std::make_unique<Variant[]>(ArrayBlockSize);
+    for (int32_t j = 0; j < ArrayBlockSize; ++j) copy->blocks[i][static_cast<size_t>(j)].assign(source.blocks[i][static_cast<size_t>(j)]);
   }
   return copy;
 }
@@ -483,8 +485,8 @@ bool Variant::pushSubscript(int32_t value) {
 bool Variant::dimension() {
   if (!array_) return false;
   ArrayData& a = *array_;
-  a.elements.clear();
-  a.elements.shrink_to_fit();
+  a.blocks.clear();
+  a.blocks.shrink_to_fit();
   a.total = 0;
   a.dimensions = 0;
   int64_t total = 1;
@@ -497,7 +499,7 @@ bool Variant::dimension() {
   a.dimensions = a.pushed;
   for (int i = 0; i < a.pushed; ++i) a.sizes[static_cast<size_t>(i)] = a.subscripts[static_cast<size_t>(i)];
   a.total = static_cast<int32_t>(total);
-  a.elements.resize(static_cast<size_t>(total));
+  a.blocks.resize(static_cast<size_t>((total + ArrayBlockSize - 1) / ArrayBlockSize));
   return true;
 }
 
@@ -528,16 +530,31 @@ Variant* Variant::element() {
   return elementAt(index);
 }
 
+Variant* Variant::element(const int32_t* subscripts, int count) {
+  if (!array_) return nullptr;
+  const ArrayData& a = *array_;
+  if (count != a.dimensions || count == 0) return nullptr;
+  int64_t index = 0;
+  for (int i = 0; i < count; ++i) {
+    const int32_t v = subscripts[i];
+    const int32_t size = a.sizes[static_cast<size_t>(i)];
+    if (v < 0 || v >= size) return nullptr;
+    index = index * size + v;
+  }
+  return elementAt(static_cast<int32_t>(index));
+}
+
 Variant* Variant::elementAt(int32_t flat) {
   if (!array_ || flat < 0 || flat >= array_->total) return nullptr;
-  std::unique_ptr<Variant>& slot = array_->elements[static_cast<size_t>(flat)];
-  if (!slot) slot = std::make_unique<Variant>();
-  return slot.get();
+  std::unique_ptr<Variant[]>& block = array_->blocks[static_cast<size_t>(flat / ArrayBlockSize)];
+  if (!block) block = std::make_unique<Variant[]>(ArrayBlockSize);
+  return &block[static_cast<size_t>(flat % ArrayBlockSize)];
 }
 
 const Variant* Variant::peekElement(int32_t flat) const {
   if (!array_ || flat < 0 || flat >= array_->total) return nullptr;
-  return array_->elements[static_cast<size_t>(flat)].get();
+  const std::unique_ptr<Variant[]>& block = array_->blocks[static_cast<size_t>(flat / ArrayBlockSize)];
+  return block ? &block[static_cast<size_t>(flat % ArrayBlockSize)] : nullptr;
 }
 
 int32_t Variant::dimensionSize(int32_t i) const {
@@ -565,7 +582,7 @@ void Variant::copyPreserving(const Variant& old) {
       from = from * source.sizes[static_cast<size_t>(i)] + sub[static_cast<size_t>(i)];
       to = to * target.sizes[static_cast<size_t>(i)] + sub[static_cast<size_t>(i)];
     }
-    if (const Variant* value = source.elements[static_cast<size_t>(from)].get()) {
+    if (const Variant* value = old.peekElement(static_cast<int32_t>(from))) {
       elementAt(static_cast<int32_t>(to))->assign(*value);
     }
     // First subscript varies fastest.

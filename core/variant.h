@@ -38,10 +38,14 @@ enum class VariantType : int32_t {
 
 class Variant;
 
-// The storage of an array. Slots are created on first use, so dimensioning a large
-// array costs one null pointer per element.
+// The storage of an array: its elements in row-major order (last subscript fastest),
+// in blocks of ArrayBlockSize that are created, as Int32 0s, when one of their
+// elements is first used. Dimensioning a large array costs one null pointer per
+// block, and filling one costs an allocation per block rather than per element.
+inline constexpr int32_t ArrayBlockSize = 64;
+
 struct ArrayData {
-  std::vector<std::unique_ptr<Variant>> elements;  // row-major, last subscript fastest
+  std::vector<std::unique_ptr<Variant[]>> blocks;
   int32_t total = 0;
   std::array<int32_t, MaxDimensions> sizes{};
   std::array<int32_t, MaxDimensions> subscripts{};  // scratch for pushSubscript
@@ -164,6 +168,14 @@ class Variant {
   // ordered (an array, pointers that differ, not-a-number).
   int order(const Variant& right) const {
     if (bothInt32(right)) return payload_.int32 < right.payload_.int32 ? -1 : (payload_.int32 > right.payload_.int32 ? 1 : 0);
+    if (isInt32OrDouble() && right.isInt32OrDouble()) {
+      // At least one Double: both compare as doubles, which hold any Int32 exactly.
+      const double a = isDouble() ? payload_.real : payload_.int32;
+      const double b = right.isDouble() ? right.payload_.real : right.payload_.int32;
+      if (a < b) return -1;
+      if (a > b) return 1;
+      return a == b ? 0 : 2;
+    }
     return orderSlow(right);
   }
   bool looseEquals(const Variant& right) const { return order(right) == 0; }
@@ -179,13 +191,15 @@ class Variant {
   bool subscriptsValid() const;
   int32_t flatIndex() const;          // -1 for invalid subscripts
   Variant* element();                 // the pushed subscripts' slot (created as Int32 0); null if invalid
+  // The same for subscripts given at once, without pushing them.
+  Variant* element(const int32_t* subscripts, int count);
   int32_t dimensionSize(int32_t i) const;
   void copyPreserving(const Variant& old);
 
   // Conveniences for built-ins that build arrays.
   bool setArray1D(int32_t size);          // a fresh one-dimensional array of size elements
   Variant* elementAt(int32_t flat);       // slot by row-major index, created on first use; null if out of range
-  const Variant* peekElement(int32_t flat) const;  // null when out of range or never used
+  const Variant* peekElement(int32_t flat) const;  // null when out of range or its block never used
   ArrayData* arrayData() { return array_.get(); }
   const ArrayData* arrayData() const { return array_.get(); }
 
@@ -194,6 +208,7 @@ class Variant {
   void changed() { textCached_ = false; }
   void assignSlow(const Variant& other);
   Variant& moveSlow(Variant& other) noexcept;
+  bool isInt32OrDouble() const { return type_ == VariantType::Int32 || type_ == VariantType::Double; }
   bool bothInt32(const Variant& right) const {
     return type_ == VariantType::Int32 && right.type_ == VariantType::Int32;
   }

@@ -54,7 +54,7 @@ class BlockStack {
   BlockRecord& back() { return records_[size_ - 1]; }
   // A new innermost record; only kind, openLine and closeLine are set (For sets the rest).
   BlockRecord& push(BlockKind kind, int openLine, int closeLine) {
-    if (size_ == records_.size()) records_.emplace_back();
+    if (size_ == records_.size()) grow();
     BlockRecord& record = records_[size_++];
     record.kind = kind;
     record.openLine = openLine;
@@ -67,6 +67,8 @@ class BlockStack {
   }
 
  private:
+  void grow() { records_.emplace_back(); }
+
   std::vector<BlockRecord> records_;
   size_t size_ = 0;
 };

@@ -63,7 +63,8 @@ int runLoop(Engine& engine, int firstLine) {
       engine.runState = RunState::Stopped;
       continue;
     }
-    if (tokenizeLine(engine, line, tokens)) continue;  // reported; the script has stopped
+    tokens = engine.tokenCache.find(line);
+    if (!tokens && tokenizeLine(engine, line, tokens)) continue;  // reported; the script has stopped
     executeStatement(engine, *tokens, 0, lineCounter);
   }
   engine.returnFlag = false;

@@ -8,6 +8,7 @@
 // change during a run.
 #include "engine/statement_executor.h"
 
+#include <array>
 #include <vector>
 
 #include "core/expression_evaluator.h"
@@ -480,8 +481,13 @@ bool executeDeclaration(Engine& engine, const TokenList& tokens, int start, Scop
 
 // Subscripts of an assignment target, evaluated once; the element is looked up again
 // after the right-hand side ran, since a function called there may have reshaped the
-// array.
-bool readTargetSubscripts(Engine& engine, const TokenList& tokens, int& pos, std::vector<int32_t>& subscripts) {
+// array. Past MaxDimensions they are only counted: no array has that many.
+struct TargetSubscripts {
+  std::array<int32_t, MaxDimensions> values;
+  int count = 0;
+};
+
+bool readTargetSubscripts(Engine& engine, const TokenList& tokens, int& pos, TargetSubscripts& subscripts) {
   while (tokens.at(pos).is(TokenType::LeftBracket)) {
     ++pos;
     const int insideColumn = tokens.at(pos).column;
@@ -493,16 +499,15 @@ bool readTargetSubscripts(Engine& engine, const TokenList& tokens, int& pos, std
       return reportError(engine, MessageId::BadSubscriptFormat, tokens.at(pos - 1).column);
     }
     ++pos;
-    subscripts.push_back(subscript);
+    if (subscripts.count < MaxDimensions) subscripts.values[static_cast<size_t>(subscripts.count)] = subscript;
+    ++subscripts.count;
   }
   return false;
 }
 
-Variant* elementOf(Variant& array, const std::vector<int32_t>& subscripts) {
-  if (!array.isArray() || subscripts.size() > static_cast<size_t>(MaxDimensions)) return nullptr;
-  array.beginSubscripts();
-  for (int32_t s : subscripts) array.pushSubscript(s);
-  return array.element();
+Variant* elementOf(Variant& array, const TargetSubscripts& subscripts) {
+  if (subscripts.count > MaxDimensions) return nullptr;
+  return array.element(subscripts.values.data(), subscripts.count);
 }
 
 // "$v = $v & tail" where appending the tail's text to $v in place gives the same
@@ -539,6 +544,33 @@ bool isSelfAppend(const TokenList& tokens, int pos, const Token& target) {
   return depth == 0;
 }
 
+// "$array[...] = value", pos on the first "[".
+bool assignElement(Engine& engine, const TokenList& tokens, int pos, const Token& name, Variant& array) {
+  TargetSubscripts subscripts;
+  if (readTargetSubscripts(engine, tokens, pos, subscripts)) return true;
+  if (!elementOf(array, subscripts)) return reportError(engine, MessageId::BadSubscripts, name.column);
+  if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::ExpectedEquals, tokens.at(pos).column);
+  ++pos;
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return true;
+  if (expectEnd(engine, tokens, pos)) return true;
+  Variant* element = elementOf(array, subscripts);
+  if (!element) return reportError(engine, MessageId::BadSubscripts, name.column);
+  *element = std::move(value);
+  return false;
+}
+
+// "$v = $v & tail" (see isSelfAppend), pos on the second "$v".
+bool appendInPlace(Engine& engine, const TokenList& tokens, int pos, Variant& text) {
+  const int expressionColumn = tokens.at(pos).column;
+  pos += 2;
+  Variant tail;
+  if (evaluateAt(engine, TokenRange(tokens), pos, tail, expressionColumn)) return true;
+  if (expectEnd(engine, tokens, pos)) return true;
+  text.concat(tail);
+  return false;
+}
+
 bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
   const Token& name = tokens.at(start);
   int pos = start + 1;
@@ -549,33 +581,19 @@ bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
     if (tokens.at(pos).is(TokenType::LeftBracket)) return reportError(engine, MessageId::DimBeforeAssign, name.column);
     variable.value = engine.variables.declareUpper(name.key, Variant::fromString(""), false, Scope::Auto);
   }
-  const bool subscripted = variable.value->isArray() && tokens.at(pos).is(TokenType::LeftBracket);
-  std::vector<int32_t> subscripts;
-  if (subscripted) {
-    if (readTargetSubscripts(engine, tokens, pos, subscripts)) return true;
-    if (!elementOf(*variable.value, subscripts)) return reportError(engine, MessageId::BadSubscripts, name.column);
+  if (variable.value->isArray() && tokens.at(pos).is(TokenType::LeftBracket)) {
+    return assignElement(engine, tokens, pos, name, *variable.value);
   }
   if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::ExpectedEquals, tokens.at(pos).column);
   ++pos;
-  if (!subscripted && variable.value->isString() && isSelfAppend(tokens, pos, name)) {
-    const int expressionColumn = tokens.at(pos).column;
-    pos += 2;
-    Variant tail;
-    if (evaluateAt(engine, TokenRange(tokens), pos, tail, expressionColumn)) return true;
-    if (expectEnd(engine, tokens, pos)) return true;
-    variable.value->concat(tail);
-    return false;
+  if (variable.value->isString()) {
+    if (name.selfAppend < 0) name.selfAppend = isSelfAppend(tokens, pos, name) ? 1 : 0;
+    if (name.selfAppend) return appendInPlace(engine, tokens, pos, *variable.value);
   }
   Variant value;
   if (evaluate(engine, tokens, pos, value)) return true;
   if (expectEnd(engine, tokens, pos)) return true;
-  if (!subscripted) {
-    *variable.value = std::move(value);
-    return false;
-  }
-  Variant* element = elementOf(*variable.value, subscripts);
-  if (!element) return reportError(engine, MessageId::BadSubscripts, name.column);
-  *element = std::move(value);
+  *variable.value = std::move(value);
   return false;
 }
 

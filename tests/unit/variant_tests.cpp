@@ -227,7 +227,7 @@ TEST_CASE("arrays: dimension limits, elements and deep copies") {
   Variant copy = a;
   copy.elementAt(11)->setString("changed");
   CHECK(a.peekElement(11)->toText() == "x");
-  CHECK(copy.peekElement(0) == nullptr);  // never-used slots stay empty in a copy
+  CHECK(copy.peekElement(0)->toInt32() == 0);
   Variant unused = array2d(2, 2);
   CHECK(unused.elementAt(3)->isInt32());
   CHECK(unused.elementAt(3)->toInt32() == 0);
@@ -241,7 +241,7 @@ TEST_CASE("copyPreserving keeps what fits in the same number of dimensions") {
   grown.setArray1D(5);
   grown.copyPreserving(old);
   CHECK(grown.peekElement(2)->toInt32() == 12);
-  CHECK(grown.peekElement(3) == nullptr);
+  CHECK(grown.peekElement(3)->toInt32() == 0);
 
   Variant square = array2d(2, 2);
   square.elementAt(3)->setInt32(7);  // [1][1]
