@@ -1,5 +1,5 @@
 // KeyNameTable: the names that braces in a key string may hold ({ENTER}, {F5},
-// {CTRLDOWN}, ...), and parseHotKey, which reads a hot-key specification with them.
+// {CTRLDOWN}, ...), and parseHotKey, which reads a hot key written with them.
 #pragma once
 
 #include <string_view>
@@ -36,6 +36,6 @@ struct HotKeySpec {
 // Leading + ^ ! # modifiers, then {NAME} (an ordinary row) or one character, whose
 // own shift state is added. Anything after the key is ignored. False when the key
 // cannot be read.
-bool parseHotKey(std::string_view text, HotKeySpec& spec);
+bool parseHotKey(std::string_view text, HotKeySpec& hotKey);
 
 }  // namespace zarnik

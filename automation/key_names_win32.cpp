@@ -58,15 +58,15 @@ bool isExtendedKey(int vk) {
   }
 }
 
-bool parseHotKey(std::string_view text, HotKeySpec& spec) {
-  spec = HotKeySpec{};
+bool parseHotKey(std::string_view text, HotKeySpec& hotKey) {
+  hotKey = HotKeySpec{};
   size_t i = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '+') spec.shift = true;
-    else if (c == '^') spec.ctrl = true;
-    else if (c == '!') spec.alt = true;
-    else if (c == '#') spec.win = true;
+    if (c == '+') hotKey.shift = true;
+    else if (c == '^') hotKey.ctrl = true;
+    else if (c == '!') hotKey.alt = true;
+    else if (c == '#') hotKey.win = true;
     else break;
   }
   if (i >= text.size()) return false;
@@ -75,16 +75,16 @@ bool parseHotKey(std::string_view text, HotKeySpec& spec) {
     if (close == std::string_view::npos) return false;
     const KeyName* row = findKeyName(text.substr(i + 1, close - i - 1));
     if (row == nullptr || row->special) return false;
-    spec.virtualKey = row->code;
+    hotKey.virtualKey = row->code;
     return true;
   }
   const SHORT scan = VkKeyScanA(text[i]);
   if (scan == -1) return false;
-  spec.virtualKey = scan & 0xFF;
+  hotKey.virtualKey = scan & 0xFF;
   const int shiftState = (scan >> 8) & 0xFF;
-  if (shiftState & 1) spec.shift = true;
-  if (shiftState & 2) spec.ctrl = true;
-  if (shiftState & 4) spec.alt = true;
+  if (shiftState & 1) hotKey.shift = true;
+  if (shiftState & 2) hotKey.ctrl = true;
+  if (shiftState & 4) hotKey.alt = true;
   return true;
 }
 

@@ -14,9 +14,9 @@
 namespace zarnik {
 namespace {
 
-UINT systemModifiers(const HotKeySpec& spec) {
-  return (spec.alt ? MOD_ALT : 0) | (spec.ctrl ? MOD_CONTROL : 0) | (spec.shift ? MOD_SHIFT : 0) |
-         (spec.win ? MOD_WIN : 0);
+UINT systemModifiers(const HotKeySpec& hotKey) {
+  return (hotKey.alt ? MOD_ALT : 0) | (hotKey.ctrl ? MOD_CONTROL : 0) | (hotKey.shift ? MOD_SHIFT : 0) |
+         (hotKey.win ? MOD_WIN : 0);
 }
 
 }  // namespace
@@ -31,12 +31,12 @@ int builtinHotKeySet(Engine& engine, VariantList& args, Variant& result) {
       return 1;
     }
   }
-  HotKeySpec spec;
-  if (!parseHotKey(args[0].toText(), spec)) {
+  HotKeySpec hotKey;
+  if (!parseHotKey(args[0].toText(), hotKey)) {
     result.setInt32(0);
     return 0;
   }
-  const int keyCode = spec.keyCode();
+  const int keyCode = hotKey.keyCode();
   HotKeys& hotKeys = engine.hotKeys;
   for (size_t id = 0; id < hotKeys.slots.size(); ++id) {
     HotKeySlot& slot = hotKeys.slots[id];
@@ -56,8 +56,8 @@ int builtinHotKeySet(Engine& engine, VariantList& args, Variant& result) {
   for (size_t id = 0; id < hotKeys.slots.size(); ++id) {
     HotKeySlot& slot = hotKeys.slots[id];
     if (slot.used) continue;
-    if (!RegisterHotKey(hostWindowHandle(), static_cast<int>(id), systemModifiers(spec),
-                        static_cast<UINT>(spec.virtualKey))) {
+    if (!RegisterHotKey(hostWindowHandle(), static_cast<int>(id), systemModifiers(hotKey),
+                        static_cast<UINT>(hotKey.virtualKey))) {
       result.setInt32(0);
       return 0;
     }

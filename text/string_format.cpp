@@ -3,7 +3,7 @@
 // prefix (h, l, ll, L, I, I32, I64, q, j, z, t, w, which change nothing here: the
 // value's type is fixed by the letter) are understood. Anything else there ("*",
 // "n", "$", a second conversion letter...) would make printf read arguments that
-// were never passed, so such a specification is copied as written instead and its
+// were never passed, so such a conversion is copied as written instead and its
 // value is used up. The numbers themselves are produced by snprintf with a format
 // this file builds, so the C library's rounding and exponent rules apply.
 #include "text/string_format.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view ConversionLetters = "diouxXeEfgGs";
 constexpr std::string_view FlagCharacters = "-+ #0";
 
-struct Specification {
+struct Conversion {
   std::string flags;
   int width = -1;      // -1: none given
   int precision = -1;  // -1: none given
@@ -51,64 +51,64 @@ bool skipSizePrefix(std::string_view body, size_t& pos) {
 }
 
 // body is the text between "%" and the conversion letter.
-bool parseSpecification(std::string_view body, Specification& spec) {
+bool parseConversion(std::string_view body, Conversion& conversion) {
   size_t pos = 0;
   while (pos < body.size() && FlagCharacters.find(body[pos]) != std::string_view::npos) {
-    if (spec.flags.find(body[pos]) == std::string::npos) spec.flags += body[pos];
+    if (conversion.flags.find(body[pos]) == std::string::npos) conversion.flags += body[pos];
     ++pos;
   }
-  if (pos < body.size() && body[pos] >= '1' && body[pos] <= '9') spec.width = readNumber(body, pos);
+  if (pos < body.size() && body[pos] >= '1' && body[pos] <= '9') conversion.width = readNumber(body, pos);
   if (pos < body.size() && body[pos] == '.') {
     ++pos;
-    spec.precision = readNumber(body, pos);
+    conversion.precision = readNumber(body, pos);
   }
   skipSizePrefix(body, pos);
   return pos == body.size();
 }
 
 template <typename T>
-void appendPrintf(std::string& out, const Specification& spec, T value) {
-  std::string format = "%" + spec.flags + "*.*" + spec.letter;
+void appendPrintf(std::string& out, const Conversion& conversion, T value) {
+  std::string format = "%" + conversion.flags + "*.*" + conversion.letter;
   // A negative precision means "none" to printf, and a width of 0 pads nothing.
-  int width = std::max(spec.width, 0);
-  int needed = std::snprintf(nullptr, 0, format.c_str(), width, spec.precision, value);
+  int width = std::max(conversion.width, 0);
+  int needed = std::snprintf(nullptr, 0, format.c_str(), width, conversion.precision, value);
   if (needed <= 0) return;
   size_t start = out.size();
   out.resize(start + static_cast<size_t>(needed) + 1);
   std::snprintf(out.data() + start, static_cast<size_t>(needed) + 1, format.c_str(), width,
-                spec.precision, value);
+                conversion.precision, value);
   out.resize(start + static_cast<size_t>(needed));
 }
 
-void appendText(std::string& out, const Specification& spec, const std::string& value) {
+void appendText(std::string& out, const Conversion& conversion, const std::string& value) {
   size_t length = std::min(value.size(), static_cast<size_t>(MaxFormatField));
-  if (spec.precision >= 0) length = std::min(length, static_cast<size_t>(spec.precision));
-  size_t padding = spec.width > 0 && static_cast<size_t>(spec.width) > length
-                       ? static_cast<size_t>(spec.width) - length
+  if (conversion.precision >= 0) length = std::min(length, static_cast<size_t>(conversion.precision));
+  size_t padding = conversion.width > 0 && static_cast<size_t>(conversion.width) > length
+                       ? static_cast<size_t>(conversion.width) - length
                        : 0;
-  bool leftAligned = spec.flags.find('-') != std::string::npos;
+  bool leftAligned = conversion.flags.find('-') != std::string::npos;
   if (!leftAligned) out.append(padding, ' ');
   out.append(value, 0, length);
   if (leftAligned) out.append(padding, ' ');
 }
 
-void appendConversion(std::string& out, const Specification& spec, const Variant& value) {
-  switch (spec.letter) {
+void appendConversion(std::string& out, const Conversion& conversion, const Variant& value) {
+  switch (conversion.letter) {
     case 'd':
     case 'i':
-      appendPrintf(out, spec, static_cast<int>(value.toInt32()));
+      appendPrintf(out, conversion, static_cast<int>(value.toInt32()));
       break;
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-      appendPrintf(out, spec, static_cast<unsigned int>(static_cast<uint32_t>(value.toInt32())));
+      appendPrintf(out, conversion, static_cast<unsigned int>(static_cast<uint32_t>(value.toInt32())));
       break;
     case 's':
-      appendText(out, spec, value.toText());
+      appendText(out, conversion, value.toText());
       break;
     default:  // e E f g G
-      appendPrintf(out, spec, value.toDouble());
+      appendPrintf(out, conversion, value.toDouble());
       break;
   }
 }
@@ -160,10 +160,10 @@ std::string formatValues(std::string_view format, const VariantList& args, int f
       ++pos;
       continue;
     }
-    Specification spec;
-    spec.letter = format[letterPos];
-    if (parseSpecification(format.substr(pos + 1, letterPos - pos - 1), spec)) {
-      appendConversion(out, spec, value);
+    Conversion conversion;
+    conversion.letter = format[letterPos];
+    if (parseConversion(format.substr(pos + 1, letterPos - pos - 1), conversion)) {
+      appendConversion(out, conversion, value);
     } else {
       out.append(format.substr(pos, letterPos + 1 - pos));
     }

@@ -1,4 +1,4 @@
-// StringFormat: conversions, escapes, running out of values, specifications that
+// StringFormat: conversions, escapes, running out of values, conversions that
 // printf must never see, and fields far larger than any buffer would be.
 #include <doctest/doctest.h>
 
@@ -72,7 +72,7 @@ TEST_CASE("a conversion without a value drops the rest of the format") {
   CHECK(format("%d", {I(1), I(2), I(3)}) == "1");
 }
 
-TEST_CASE("specifications printf would misread are copied and use their value") {
+TEST_CASE("conversions printf would misread are copied and use their value") {
   CHECK(format("%*d|%d", {I(1), I(2)}) == "%*d|2");
   CHECK(format("%nd|%d", {I(1), I(2)}) == "%nd|2");
   CHECK(format("%1$d|%d", {I(1), I(2)}) == "%1$d|2");
