@@ -16,11 +16,27 @@ std::string upperAscii(std::string_view name) {
 VariableStore::VariableStore() = default;
 VariableStore::~VariableStore() = default;
 
+namespace {
+
+// Names are short: comparing them in place beats calling memcmp.
+bool sameName(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 VariableEntry* VariableStore::findLocal(const std::string& upperName) {
   if (depth_ == 0) return nullptr;
   const LocalTable& table = frames_[depth_ - 1];
   for (size_t i = 0; i < table.used; ++i) {
-    if (table.entries[i]->name == upperName) return table.entries[i].get();
+    if (sameName(table.entries[i]->name, upperName)) return table.entries[i].get();
   }
   return nullptr;
 }

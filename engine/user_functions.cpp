@@ -252,10 +252,17 @@ std::vector<Argument> argumentStack;
 
 struct BoundArguments {
   size_t base = argumentStack.size();
+  size_t count = 0;
   ~BoundArguments() { release(); }
-  size_t count() const { return argumentStack.size() - base; }
+  Argument& add() {
+    ++count;
+    return argumentStack.emplace_back();
+  }
   Argument& operator[](size_t i) { return argumentStack[base + i]; }
-  void release() { argumentStack.resize(base); }
+  void release() {
+    if (count) argumentStack.resize(base);
+    count = 0;
+  }
 };
 
 }  // namespace
@@ -275,8 +282,8 @@ bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant&
   const TokenRange args(tokens.list(), close);
   BoundArguments bound;
   int p = pos + 2;
-  while (p < close && bound.count() < parameters.size()) {
-    const UserFunctionParameter& parameter = parameters[bound.count()];
+  while (p < close && bound.count < parameters.size()) {
+    const UserFunctionParameter& parameter = parameters[bound.count];
     if (parameter.byRef) {
       const Token& variableToken = args.at(p);
       if (!variableToken.is(TokenType::Variable)) {
@@ -291,19 +298,19 @@ bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant&
         reference = readSubscripts(engine, args, p, *variable.value);
         if (!reference) return true;
       }
-      argumentStack.emplace_back().reference = reference;
+      bound.add().reference = reference;
       if (!args.at(p).is(TokenType::Comma) && !args.at(p).is(TokenType::EndOfLine)) {
         return reportError(engine, MessageId::ExpectedVariableInCall, args.at(p).column);
       }
     } else {
       Variant value;
       if (evaluate(engine, args, p, value)) return true;
-      argumentStack.emplace_back().value = std::move(value);
+      bound.add().value = std::move(value);
     }
     if (args.at(p).is(TokenType::Comma)) ++p;
   }
   if (p < close) return reportError(engine, MessageId::WrongParameterCount, args.at(p).column);
-  const size_t given = bound.count();
+  const size_t given = bound.count;
   if (static_cast<int>(given) < function.minArgs) {
     return reportError(engine, MessageId::WrongParameterCount, name.column);
   }
