@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/script_loader.h"
 #include "engine/engine.h"
@@ -264,6 +267,117 @@ TEST_CASE("preparation refuses a badly built script before it runs") {
     CHECK(result.exitCode == 1);
     CHECK(result.output == errorRecord(c.faultyLine, c.id, c.column));
   }
+}
+
+// A line that runs again runs from what was learned the first time (its expressions'
+// steps, its call parentheses, its block lines); it must give what the first run gave.
+TEST_CASE("lines run again give what they gave the first time") {
+  static const OutputCase cases[] = {
+      {"precedence and unary", "For $k = 1 To 3\nConsoleWrite(-2 ^ 2 & 2 ^ 3 ^ 2 & - - 1 & Not 0 + 1 & 1 + 2 * 3 - 4 / 2 & '|')\nNext",
+       "464125|464125|464125|"},
+      {"integer widening", "For $k = 1 To 2\nConsoleWrite(2147483647 + $k & VarType(2147483647 + $k) & -(-2147483648) & '|')\nNext",
+       "214748364822147483648|214748364922147483648|"},
+      {"comparisons of mixed types", "$d = 2.5\n$s = '10'\nFor $k = 1 To 3\nConsoleWrite(($d > $k) & ($s < 9) & ($s = 10) & ($k <= $d) & ($k == '1') & ($k <> $d))\nNext",
+       "101111" "101101" "001001"},
+      {"short-circuit reads the right operand only when it must",
+       "For $k = 1 To 2\nConsoleWrite(($k = 1 Or $later) & ($k = 2 And $later))\n$later = 7\nNext", "1011"},
+      {"operands are read left to right around calls",
+       "Func bump()\n$n = $n + 10\nReturn 1\nEndFunc\n$n = 1\nFor $k = 1 To 2\nConsoleWrite($n + bump() + $n & ' ')\nNext", "13 33 "},
+      {"arguments, subscripts and nested calls", "Dim $a[2][3]\n$a[1][2] = 'x'\nFunc f($v, $w = 4)\nReturn $v * $w\nEndFunc\nFor $k = 1 To 2\nConsoleWrite(f($k) & f(f($k), $k) & $a[$k - $k + 1][f(1) - 2] & StringLen($a[1][2] & $k) & '|')\nNext",
+       "44x2|816x2|"},
+      {"strings, concatenation and self-append", "$s = 'a'\nFor $k = 1 To 3\n$s = $s & $k & '-'\n$t = 'p' & $k & 'q'\nNext\nConsoleWrite($s & $t)", "a1-2-3-p3q"},
+      {"branches of If and Select chosen again", "For $k = 1 To 4\nIf $k = 1 Then\nConsoleWrite('a')\nElseIf $k < 3 Then\nConsoleWrite('b')\nElse\nConsoleWrite('c')\nEndIf\nSelect\nCase $k = 4\nConsoleWrite('4')\nCase Else\nConsoleWrite('.')\nEndSelect\nNext",
+       "a.b.c.c4"},
+      {"the loop variable steps from what the body left", "For $i = 1 To 10\nConsoleWrite($i & ' ')\n$i = $i + 2\nNext\nConsoleWrite('|' & $i)", "1 4 7 10 |13"},
+  };
+  checkOutputs(cases, std::size(cases));
+}
+
+TEST_CASE("errors of a line that ran before keep their place") {
+  struct ErrorCase {
+    const char* script;
+    const char* faultyLine;
+    MessageId id;
+    int column;
+    const char* before;
+  } cases[] = {
+      {"For $k = 1 To 2\nConsoleWrite($k = 1 Or $nope)\nNext", "ConsoleWrite($k = 1 Or $nope)", MessageId::UndeclaredVariable, 23, "1"},
+      {"Dim $a[2]\nFor $k = 0 To 2\nConsoleWrite($a[$k])\nNext", "ConsoleWrite($a[$k])", MessageId::BadSubscripts, 13, "00"},
+      // The short-circuit skip of the second run stops at the Or inside the brackets.
+      {"Dim $a[3]\n$a[0] = 5\nFor $k = 1 To 2\n$r = $k = 1 And $a[($k - 1) Or 0]\nConsoleWrite($r)\nNext",
+       "$r = $k = 1 And $a[($k - 1) Or 0]", MessageId::IllegalTextAtEnd, 32, "1"},
+      {"If 1 Then\nConsoleWrite('a')\nElse 5\nEndIf", "Else 5", MessageId::IllegalTextAtEnd, 5, ""},
+  };
+  for (const ErrorCase& c : cases) {
+    CAPTURE(c.script);
+    const RunResult result = run(c.script);
+    CHECK(result.output == c.before + errorRecord(c.faultyLine, c.id, c.column));
+  }
+}
+
+// Random expressions, well formed and not, each on a line run three times with nothing
+// changing in between: every run must print what the first printed, and an error can
+// only come in the first run.
+TEST_CASE("random expressions evaluate alike on every run") {
+  static const char* const atoms[] = {"$a", "$b", "$s", "$d", "$arr[1]", "$arr[$a - 4]", "$m[1][0]", "$arr", "$nope",
+                                      "1", "0", "2", "3.5", "0x10", "2147483647", "5000000000", "'abc'", "'10'", "''",
+                                      "@CRLF", "@nomacro", "f($a)", "f(f(1))", "StringLen($s)", "Abs(-3)", "$arr[f(0)]"};
+  static const char* const binary[] = {"+", "-", "*", "/", "&", "^", "=", "==", "<>", "<", ">", "<=", ">=", "And", "Or"};
+  static const char* const prefix[] = {"-", "Not ", "+"};
+  static const char* const junk[] = {"(", ")", "[", "]", ",", "Then", "Not", "And", "1", "$a", "="};
+  std::mt19937 random(20240517);
+  auto pick = [&](auto& table) { return std::string(table[random() % std::size(table)]); };
+  std::function<std::string(int)> expression = [&](int depth) -> std::string {
+    const unsigned roll = random() % 10;
+    if (depth == 0 || roll < 3) return pick(atoms);
+    std::string text;
+    if (roll < 5) {
+      text = pick(prefix);
+      text += expression(depth - 1);
+    } else if (roll < 6) {
+      text = "(";
+      text += expression(depth - 1);
+      text += ')';
+    } else {
+      text = expression(depth - 1);
+      text += ' ';
+      text += pick(binary);
+      text += ' ';
+      text += expression(depth - 1);
+    }
+    return text;
+  };
+  const std::string setup =
+      "$a = 5\n$b = -3\n$s = 'abc'\n$d = 2.5\nDim $arr[3]\n$arr[0] = 7\n$arr[1] = 'q'\n$arr[2] = 1.5\n"
+      "Dim $m[2][2]\n$m[1][0] = 9\nFunc f($x)\nReturn $x * 2\nEndFunc\n";
+  int completed = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string text = expression(1 + static_cast<int>(random() % 4));
+    if (random() % 3 == 0) {
+      // A token of junk somewhere: the parser's own view of a broken line.
+      std::vector<std::string> words;
+      std::istringstream split(text);
+      for (std::string word; split >> word;) words.push_back(word);
+      words.insert(words.begin() + static_cast<long>(random() % (words.size() + 1)), pick(junk));
+      text.clear();
+      for (const std::string& word : words) {
+        if (!text.empty()) text += ' ';
+        text += word;
+      }
+    }
+    const std::string script = setup + "For $k = 1 To 3\n$r = " + text + "\nConsoleWrite('<' & $r & '>')\nNext";
+    CAPTURE(text);
+    const std::string output = run(script).output;
+    if (output.find("==>") != std::string::npos) {
+      CHECK(output.rfind(" (0) : ==> ", 0) == 0);
+      continue;
+    }
+    ++completed;
+    REQUIRE(output.size() % 3 == 0);
+    const std::string first = output.substr(0, output.size() / 3);
+    CHECK(output == first + first + first);
+  }
+  CHECK(completed > 100);
 }
 
 TEST_CASE("command-line arguments reach $CmdLine") {
