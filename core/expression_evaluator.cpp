@@ -400,6 +400,12 @@ bool runProgram(Engine& engine, const TokenRange& tokens, const ExpressionProgra
 }  // namespace
 
 bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
+  if (pos < tokens.end()) {
+    const int32_t index = tokens.list().at(pos).program;
+    if (index >= 0 && tokens.list().program(index).end == tokens.end()) {
+      return runProgram(engine, tokens, tokens.list().program(index), pos, out);
+    }
+  }
   return evaluateAt(engine, tokens, pos, out, tokens.at(pos).column);
 }
 

@@ -23,6 +23,12 @@ namespace {
 
 bool atEnd(const TokenList& tokens, int pos) { return tokens.at(pos).is(TokenType::EndOfLine); }
 
+// tokenizeLine for lines that have run or been scanned before: straight from the cache.
+bool lineTokens(Engine& engine, int line, const TokenList*& tokens) {
+  if ((tokens = engine.tokenCache.find(line))) return false;
+  return tokenizeLine(engine, line, tokens);
+}
+
 // Reports "Illegal text at the end of statement" unless the line ends at pos.
 bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
   if (atEnd(tokens, pos)) return false;
@@ -145,7 +151,7 @@ bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCoun
       break;
     }
     const TokenList* scanned = nullptr;
-    if (tokenizeLine(engine, line, scanned)) return true;
+    if (lineTokens(engine, line, scanned)) return true;
     const TokenList& t = *scanned;
     const int keyword = lineKeyword(t);
     if (keyword == static_cast<int>(KeywordId::EndIf)) {
@@ -290,7 +296,7 @@ bool executeNext(Engine& engine, const TokenList& tokens, int start, int& lineCo
   if (engine.blocks.empty()) return reportError(engine, MessageId::NextWithoutFor, -1);
   BlockRecord& record = engine.blocks.back();
   const TokenList* forTokens = nullptr;
-  if (tokenizeLine(engine, record.openLine, forTokens)) {
+  if (lineTokens(engine, record.openLine, forTokens)) {
     engine.blocks.pop();
     return true;
   }
@@ -325,7 +331,7 @@ bool executeSelect(Engine& engine, const TokenList& tokens, int start, int& line
     }
     engine.currentLine = line;
     const TokenList* scanned = nullptr;
-    if (tokenizeLine(engine, line, scanned)) return true;
+    if (lineTokens(engine, line, scanned)) return true;
     const TokenList& t = *scanned;
     if (lineKeyword(t) == static_cast<int>(KeywordId::EndSelect)) {
       endSelectLine = line;
