@@ -45,7 +45,10 @@ int main(int argc, char** argv) {
   // "/ErrorStdOut" first: error records go to standard output and the word itself is
   // not passed to the script.
   std::string commandLine = "/ErrorStdOut";
-  for (int i = 2; i < argc; ++i) commandLine += " " + quoteWord(argv[i]);
+  for (int i = 2; i < argc; ++i) {
+    commandLine += ' ';
+    commandLine += quoteWord(argv[i]);
+  }
 
   auto engine = std::make_unique<zarnik::Engine>();
   const std::string fullPath = zarnik::fullPathOf(scriptPath);
