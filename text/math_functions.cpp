@@ -109,7 +109,15 @@ int builtinLog(Engine&, VariantList& args, Variant& result) { return setDouble(r
 int builtinSqrt(Engine&, VariantList& args, Variant& result) { return setDouble(result, std::sqrt(args[0].toDouble())); }
 
 int builtinMod(Engine&, VariantList& args, Variant& result) {
-  return setDouble(result, std::fmod(args[0].toDouble(), args[1].toDouble()));
+  const Variant& a = args[0];
+  const Variant& b = args[1];
+  if (a.isInt32() && b.isInt32() && b.toInt32() != 0 && b.toInt32() != -1) {
+    // Integer remainder is what fmod computes for these, without its cost; a zero
+    // remainder of a negative dividend keeps fmod's sign (-0).
+    const int32_t remainder = a.toInt32() % b.toInt32();
+    return setDouble(result, remainder == 0 && a.toInt32() < 0 ? -0.0 : static_cast<double>(remainder));
+  }
+  return setDouble(result, std::fmod(a.toDouble(), b.toDouble()));
 }
 
 int builtinRound(Engine&, VariantList& args, Variant& result) {

@@ -168,6 +168,10 @@ TEST_CASE("Abs, Mod and the functions of analysis give Doubles") {
       {"ABS", {V(-5)}, "3:5"},
       {"ABS", {S("-2.5")}, "3:2.5"},
       {"MOD", {V(-7), V(3)}, "3:-1"},
+      {"MOD", {V(7), V(-3)}, "3:1"},
+      {"MOD", {V(-6), V(3)}, "3:-0"},  // fmod keeps the dividend's sign on zero
+      {"MOD", {V(6), V(3)}, "3:0"},
+      {"MOD", {V(-2147483647 - 1), V(-1)}, "3:-0"},
       {"MOD", {D(7.5), V(2)}, "3:1.5"},
       {"SQRT", {V(16)}, "3:4"},
       {"EXP", {V(0)}, "3:1"},
