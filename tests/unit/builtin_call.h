@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/variant.h"
 #include "engine/builtin_table.h"
@@ -53,6 +54,37 @@ inline CallOutcome callBuiltin(std::string_view upperName, std::initializer_list
 // The value as "type:text", so one CHECK shows both when a case fails.
 inline std::string typed(const Variant& value) {
   return std::to_string(static_cast<int>(value.type())) + ":" + value.toText();
+}
+
+// One call of a table of cases: the function, its arguments, the typed() result and
+// the @error and @extended it must leave.
+struct BuiltinCase {
+  const char* function;
+  std::vector<Variant> args;
+  std::string expected;  // typed(): "4:text" for a String, "1:5" for an Int32...
+  int32_t error = 0;
+  int32_t extended = 0;
+};
+
+inline void runBuiltinCases(const std::vector<BuiltinCase>& cases) {
+  for (const BuiltinCase& c : cases) {
+    Engine engine;
+    int row = findBuiltin(c.function);
+    REQUIRE(row >= 0);
+    VariantList args;
+    for (const Variant& a : c.args) args.append(a);
+    Variant result = V(1);
+    engine.error = 0;
+    engine.extended = 0;
+    int status = builtinEntry(row).handler(engine, args, result);
+    std::string shown = std::string(c.function) + "(";
+    for (const Variant& a : c.args) shown += typed(a) + " ";
+    INFO(shown, ")");
+    CHECK(status == 0);
+    CHECK(typed(result) == c.expected);
+    CHECK(engine.error == c.error);
+    CHECK(engine.extended == c.extended);
+  }
 }
 
 }  // namespace zarnik::test

@@ -14,30 +14,6 @@ using namespace zarnik::test;
 
 namespace {
 
-struct Case {
-  const char* function;
-  std::vector<Variant> args;
-  std::string expected;  // typed()
-  int32_t error = 0;
-};
-
-void run(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Engine engine;
-    VariantList args;
-    for (const Variant& a : c.args) args.append(a);
-    Variant result = V(1);
-    std::string shown = std::string(c.function) + "(";
-    for (const Variant& a : c.args) shown += typed(a) + " ";
-    INFO(shown, ")");
-    int row = findBuiltin(c.function);
-    REQUIRE(row >= 0);
-    CHECK(builtinEntry(row).handler(engine, args, result) == 0);
-    CHECK(typed(result) == c.expected);
-    CHECK(engine.error == c.error);
-  }
-}
-
 Variant arrayValue() {
   Variant array;
   array.setArray1D(3);
@@ -47,7 +23,7 @@ Variant arrayValue() {
 }  // namespace
 
 TEST_CASE("Round halves away from zero at any number of decimals") {
-  run({
+  runBuiltinCases({
       {"ROUND", {D(2.5)}, "3:3"},
       {"ROUND", {D(-2.5)}, "3:-3"},
       {"ROUND", {D(2.4)}, "3:2"},
@@ -63,7 +39,7 @@ TEST_CASE("Round halves away from zero at any number of decimals") {
 }
 
 TEST_CASE("Int, Number and String convert between kinds") {
-  run({
+  runBuiltinCases({
       {"INT", {D(-1.9)}, "2:-1"},
       {"INT", {V(5)}, "1:5"},
       {"INT", {V64(5000000000)}, "2:5000000000"},
@@ -86,7 +62,7 @@ TEST_CASE("Int, Number and String convert between kinds") {
 }
 
 TEST_CASE("Dec and Hex") {
-  run({
+  runBuiltinCases({
       {"DEC", {S("FF")}, "1:255"},
       {"DEC", {S("ff")}, "1:255"},
       {"DEC", {S("FFFFFFFF")}, "1:-1"},
@@ -108,7 +84,7 @@ TEST_CASE("Dec and Hex") {
 }
 
 TEST_CASE("bit functions work on 32-bit values and mask shift counts") {
-  run({
+  runBuiltinCases({
       {"BITAND", {V(12), V(10)}, "1:8"},
       {"BITAND", {V(-1), V(255), V(15)}, "1:15"},
       {"BITOR", {V(1), V(2), V(4), V(8)}, "1:15"},
@@ -138,7 +114,7 @@ TEST_CASE("bit functions take up to 255 values") {
 }
 
 TEST_CASE("Asc, Chr and the type tests") {
-  run({
+  runBuiltinCases({
       {"ASC", {S("A")}, "1:65"},
       {"ASC", {S("\xE9")}, "1:233"},
       {"ASC", {S("")}, "1:0"},
@@ -164,7 +140,7 @@ TEST_CASE("Asc, Chr and the type tests") {
 }
 
 TEST_CASE("Abs, Mod and the functions of analysis give Doubles") {
-  run({
+  runBuiltinCases({
       {"ABS", {V(-5)}, "3:5"},
       {"ABS", {S("-2.5")}, "3:2.5"},
       {"MOD", {V(-7), V(3)}, "3:-1"},
@@ -207,7 +183,7 @@ TEST_CASE("Random stays in its range and reports bad ranges") {
     REQUIRE(wide.error == 0);
   }
   CHECK(typed(callBuiltin("RANDOM", {V(5), V(5), V(1)}).result) == "1:5");
-  run({
+  runBuiltinCases({
       {"RANDOM", {V(5), V(5)}, "1:0", 1},
       {"RANDOM", {V(6), V(1), V(1)}, "1:0", 1},
       {"RANDOM", {V(0)}, "1:0", 1},

@@ -12,35 +12,6 @@ using namespace zarnik::test;
 
 namespace {
 
-struct Case {
-  const char* function;
-  std::vector<Variant> args;
-  std::string expected;  // typed(): "4:text" for a String, "1:5" for an Int32...
-  int32_t error = 0;
-  int32_t extended = 0;
-};
-
-void run(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Engine engine;
-    int row = findBuiltin(c.function);
-    REQUIRE(row >= 0);
-    VariantList args;
-    for (const Variant& a : c.args) args.append(a);
-    Variant result = V(1);
-    engine.error = 0;
-    engine.extended = 0;
-    int status = builtinEntry(row).handler(engine, args, result);
-    std::string shown = std::string(c.function) + "(";
-    for (const Variant& a : c.args) shown += typed(a) + " ";
-    INFO(shown, ")");
-    CHECK(status == 0);
-    CHECK(typed(result) == c.expected);
-    CHECK(engine.error == c.error);
-    CHECK(engine.extended == c.extended);
-  }
-}
-
 std::vector<std::string> arrayTexts(const Variant& array) {
   std::vector<std::string> texts;
   for (int32_t i = 0; i < array.dimensionSize(1); ++i) {
@@ -53,7 +24,7 @@ std::vector<std::string> arrayTexts(const Variant& array) {
 }  // namespace
 
 TEST_CASE("sub-strings clamp their counts and give the empty string outside the text") {
-  run({
+  runBuiltinCases({
       {"STRINGLEN", {S("abc")}, "1:3"},
       {"STRINGLEN", {V(-120)}, "1:4"},
       {"STRINGLEFT", {S("abcdef"), V(2)}, "4:ab"},
@@ -83,7 +54,7 @@ TEST_CASE("sub-strings clamp their counts and give the empty string outside the 
 }
 
 TEST_CASE("StringInStr counts overlapping matches from either end") {
-  run({
+  runBuiltinCases({
       {"STRINGINSTR", {S("abcabc"), S("bc")}, "1:2"},
       {"STRINGINSTR", {S("abcabc"), S("bc"), V(0), V(2)}, "1:5"},
       {"STRINGINSTR", {S("abcabc"), S("bc"), V(0), V(3)}, "1:0"},
@@ -103,7 +74,7 @@ TEST_CASE("StringInStr counts overlapping matches from either end") {
 }
 
 TEST_CASE("case conversion follows code page 1252") {
-  run({
+  runBuiltinCases({
       {"STRINGUPPER", {S("abc \xE4\xF6\xFC\xFF\x9A\xDF")}, "4:ABC \xC4\xD6\xDC\x9F\x8A\xDF"},
       {"STRINGLOWER", {S("ABC \xC4\xD6\xDC\x9F\x8A")}, "4:abc \xE4\xF6\xFC\xFF\x9A"},
       {"STRINGUPPER", {V(12)}, "4:12"},
@@ -111,7 +82,7 @@ TEST_CASE("case conversion follows code page 1252") {
 }
 
 TEST_CASE("StringReplace by text and by position") {
-  run({
+  runBuiltinCases({
       {"STRINGREPLACE", {S("aaa"), S("a"), S("b")}, "4:bbb", 0, 3},
       {"STRINGREPLACE", {S("aaa"), S("a"), S("b"), V(2)}, "4:bba", 0, 2},
       {"STRINGREPLACE", {S("aaa"), S("a"), S("b"), V(-1)}, "4:bbb", 0, 3},
@@ -131,7 +102,7 @@ TEST_CASE("StringReplace by text and by position") {
 }
 
 TEST_CASE("StringStripCR, StringAddCR and StringStripWS") {
-  run({
+  runBuiltinCases({
       {"STRINGSTRIPCR", {S("a\r\nb\rc")}, "4:a\nbc"},
       {"STRINGADDCR", {S("a\nb\r\nc")}, "4:a\r\nb\r\r\nc"},
       {"STRINGSTRIPWS", {S("  a  b "), V(1 + 2 + 4)}, "4:a b"},
@@ -146,7 +117,7 @@ TEST_CASE("StringStripCR, StringAddCR and StringStripWS") {
   });
   Variant array;
   array.setArray1D(2);
-  run({{"STRINGSTRIPWS", {array, V(1)}, "1:1", 1}});
+  runBuiltinCases({{"STRINGSTRIPWS", {array, V(1)}, "1:1", 1}});
 }
 
 TEST_CASE("StringSplit by characters, by a whole delimiter and into characters") {
@@ -183,7 +154,7 @@ TEST_CASE("StringSplit by characters, by a whole delimiter and into characters")
 }
 
 TEST_CASE("number and character-class tests") {
-  run({
+  runBuiltinCases({
       {"STRINGISFLOAT", {S("1.5")}, "1:1"},
       {"STRINGISFLOAT", {S("-1.")}, "1:1"},
       {"STRINGISFLOAT", {S(".5")}, "1:1"},
