@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Runs the script tests: every tests/scripts/**/NAME.zrk with its expected standard
-output NAME.out, either packed into the Windows run-time and run under Wine (the
-display and the wineserver are started by bin/zarnik test), or through the native
-runner.
+output NAME.out, either packed into the Windows run-time of one width (--width x64,
+the default, or x86) and run under Wine (the display and the wineserver are started
+by bin/zarnik test), or through the native runner (which counts as x64).
+
+The x86 pass first runs a 32-bit probe program (see wine_widths.py); where this
+machine cannot run 32-bit programs it prints one line saying so and exits with 77,
+which ctest reports as skipped (never as passed). bin/zarnik test asks once per run
+and hands the answer down in ZARNIK_X86 and ZARNIK_X86_REASON.
 
 Header comments at the top of a script tune its test:
   ; exit: N            expected exit code (default 0)
   ; args: TEXT         the command line after the program (default: /ErrorStdOut)
   ; cmdline: TEXT      the whole command line after the program, used as given
   ; wine: no           native only;  ; native: no   Wine only
+  ; width: x64         holds for the run-time of that width only (x64 or x86)
   ; dialog: CAPTION    a helper waits for a dialog with this caption, prints its text
                        and closes it; the text is compared with NAME.dialog
   ; file: MEMBER=PATH  packs PATH (relative to the script) as a member for FileInstall
@@ -23,6 +29,9 @@ Header comments at the top of a script tune its test:
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
+A width-specific expectation sits beside the common one: NAME.x86.out (or .x64.out,
+likewise .dialog and .actor) is compared instead of NAME.out when it exists; keep
+such cases few (a 32-bit program on 64-bit Windows sees its own program folder).
 In NAME.out and NAME.dialog, {SCRIPT} stands for the full path that the run-time
 reports for the script (the packed executable under Wine, the .zrk natively) and
 {DIR} for the folder of the test's working files.
@@ -40,7 +49,10 @@ import threading
 import time
 from pathlib import Path
 
+import wine_widths
+
 WINE = "/usr/lib/wine/wine64"
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for the x86 pass
 HEADER = re.compile(r"^;\s*([a-z-]+):\s?(.*)$")
 
 
@@ -66,6 +78,11 @@ def windows_path(path: Path) -> str:
 def expected_text(path: Path, script_path: str, work_dir: str) -> str:
     text = path.read_bytes().decode("latin-1")
     return text.replace("{SCRIPT}", script_path).replace("{DIR}", work_dir)
+
+
+def expected_file(script: Path, suffix: str, width: str) -> Path:
+    specific = script.with_suffix(f".{width}{suffix}")
+    return specific if specific.exists() else script.with_suffix(suffix)
 
 
 def compare(name, what, expected, actual):
@@ -97,7 +114,12 @@ class Runner:
         native = self.args.native is not None
         if options.get("native" if native else "wine", "yes") == "no":
             return name, None, []
-        expected_out = script.with_suffix(".out")
+        width = options.get("width", self.args.width)
+        if width not in ("x64", "x86"):
+            return name, False, [f"width: {width!r} is neither x64 nor x86"]
+        if width != self.args.width:
+            return name, None, []
+        expected_out = expected_file(script, ".out", self.args.width)
         test_dir = self.work / re.sub(r"[^A-Za-z0-9]+", "_", str(script.relative_to(root).with_suffix("")))
         if test_dir.exists():
             shutil.rmtree(test_dir)
@@ -177,7 +199,7 @@ class Runner:
             except subprocess.TimeoutExpired:
                 helper.kill()
                 helper_out = b""
-            expected_helper = script.with_suffix(suffix)
+            expected_helper = expected_file(script, suffix, self.args.width)
             if expected_helper.exists():
                 problems += compare(name, what, expected_text(expected_helper, reported_path, work_dir),
                                     helper_out.decode("latin-1").replace("\r\n", "\n"))
@@ -203,6 +225,21 @@ class Runner:
         return [WINE, str(exe)] + command_line.split(), None
 
 
+def x86_verdict(probe: Path):
+    """None when the x86 pass can run; else its exit code, after one line saying why."""
+    if "ZARNIK_X86" in os.environ:
+        status, why = int(os.environ["ZARNIK_X86"]), os.environ.get("ZARNIK_X86_REASON", "")
+    else:
+        status, why = wine_widths.x86_status(probe)
+    if status == wine_widths.RUNS:
+        return None
+    if status == wine_widths.CANNOT:
+        print(f"x86 run-time built but not run: {why}")
+        return SKIPPED
+    print(f"FAIL x86 run-time: {why}")
+    return 1
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--packer")
@@ -210,6 +247,8 @@ def main():
     parser.add_argument("--runtime")
     parser.add_argument("--helpers")
     parser.add_argument("--native")
+    parser.add_argument("--width", choices=("x64", "x86"), default="x64",
+                        help="width of the --runtime (the native runner counts as x64)")
     parser.add_argument("--work", required=True)
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--filter", default="")
@@ -227,6 +266,10 @@ def main():
     started = time.time()
     passed = failed = skipped = 0
     keeper = None
+    if not args.native and args.width == "x86":
+        verdict = x86_verdict(Path(args.runtime).parent / "pointer_width.exe")
+        if verdict is not None:
+            return verdict
     if not args.native:
         # One Wine process lives for the whole run, so the desktop process starts once,
         # before the tests, instead of racing between two tests that start together.
@@ -250,7 +293,7 @@ def main():
     if keeper:
         keeper.kill()
     elapsed = time.time() - started
-    print(f"script tests ({'native' if args.native else 'wine'}) in {elapsed:.1f} s")
+    print(f"script tests ({'native' if args.native else 'wine ' + args.width}) in {elapsed:.1f} s")
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
     return 1 if failed else 0
 

@@ -30,7 +30,6 @@ void print(const char* name, const std::string& value) { std::printf("%s=%s\n", 
 
 int main() {
   const char* folders = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-  const char* version = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
   char buffer[MAX_PATH + 1] = {};
   DWORD size = sizeof buffer;
   GetComputerNameA(buffer, &size);
@@ -46,7 +45,6 @@ int main() {
   std::string temp = buffer;
   if (!temp.empty() && temp.back() == '\\') temp.pop_back();
   print("TEMPDIR", temp);
-  print("PROGRAMFILESDIR", registryText(HKEY_LOCAL_MACHINE, version, "ProgramFilesDir"));
   print("APPDATADIR", registryText(HKEY_CURRENT_USER, folders, "AppData"));
   print("DESKTOPDIR", registryText(HKEY_CURRENT_USER, folders, "Desktop"));
   RECT desktop{};
