@@ -3,7 +3,8 @@
 bin/zarnik, by the script-test runner and by bench/run.
 
 A 32-bit program needs Debian's wine32:i386, a kernel that executes 32-bit code, and a
-Wine prefix made after wine32:i386 was installed (it has drive_c/windows/syswow64).
+Wine prefix made where both were there (its drive_c/windows/syswow64 holds the 32-bit
+system DLLs; elsewhere wineboot leaves that folder empty).
 The answer comes from a real 32-bit program that prints its pointer width (the x86
 build of tests/helpers/pointer_width.cpp), never from the packages alone; when it does
 not run, the first missing piece is named.
@@ -46,27 +47,29 @@ def x86_status(probe, env=None):
     env.setdefault("WINEDEBUG", "-all")
     output = ""
     if os.path.exists(probe):
-        # Output goes to a file, not a pipe: a wineserver that this run starts would
-        # inherit the pipe and hold it open for seconds after the program ended.
-        with tempfile.TemporaryFile() as out:
+        # Output goes to files, not pipes: a wineserver that this run starts would
+        # inherit a pipe and hold it open for seconds after the program ended.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             try:
-                subprocess.run([WINE, str(probe)], stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                subprocess.run([WINE, str(probe)], stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                timeout=120, env=env)
                 out.seek(0)
-                output = out.read().decode(errors="replace").strip()
+                err.seek(0)
+                printed = out.read().decode(errors="replace").strip()
+                if printed == "32":
+                    return RUNS, ""
+                output = (printed + "\n" + err.read().decode(errors="replace")).strip()
             except subprocess.TimeoutExpired:
                 output = "no answer within 120 s"
-        if output == "32":
-            return RUNS, ""
     else:
         output = f"{probe} is missing (bin/zarnik build makes it)"
     cannot = kernel_runs_32bit()
     if cannot:
         return CANNOT, cannot
     prefix = Path(env.get("WINEPREFIX") or Path.home() / ".wine")
-    if not (prefix / "drive_c/windows/syswow64").is_dir():
-        return BROKEN, (f"the Wine prefix {prefix} has no syswow64: it was made before wine32:i386 "
-                        "was installed (bin/zarnik setup makes the project's prefix again)")
+    if not (prefix / "drive_c/windows/syswow64/kernel32.dll").is_file():
+        return BROKEN, (f"the Wine prefix {prefix} has no 32-bit half (syswow64): it was made where "
+                        "32-bit programs could not run (bin/zarnik setup makes the project's prefix again)")
     return BROKEN, f"a 32-bit test program did not run: {output[-300:] or 'no output'}"
 
 
