@@ -2,7 +2,7 @@
 // writer 64 KiB at a time; references reach back at most 32,767 bytes, so the half
 // being refilled has always been flushed and never holds a byte still needed.
 // The encoder is LZ77 with hash chains and one step of lazy evaluation.
-#include "engine/archive_codec.h"
+#include "archive/archive_codec.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "archive/archive_format.h"
 #include "core/limits.h"
-#include "engine/archive_format.h"
 
 namespace zarnik {
 namespace {

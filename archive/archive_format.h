@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/mt19937.h"
+#include "core/mt19937.h"
 
 namespace zarnik::archive_format {
 

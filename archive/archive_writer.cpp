@@ -1,17 +1,17 @@
-// Writing the archive: the mirror image of engine/script_archive.cpp, with the same
-// masks and seeds from engine/archive_format.h.
-#include "engine/archive_writer.h"
+// Writing the archive: the mirror image of archive/script_archive.cpp, with the same
+// masks and seeds from archive/archive_format.h.
+#include "archive/archive_writer.h"
 
 #include <cstdio>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "archive/archive_adler32.h"
+#include "archive/archive_codec.h"
+#include "archive/script_archive.h"
+#include "archive/script_archive_platform.h"
 #include "core/limits.h"
-#include "engine/archive_adler32.h"
-#include "engine/archive_codec.h"
-#include "engine/script_archive.h"
-#include "engine/script_archive_platform.h"
 
 namespace zarnik {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive_format.h"
+#include "archive/archive_format.h"
 
 namespace zarnik {
 

@@ -1,12 +1,10 @@
 // FileInstall and its target-path rules. Paths are split the way the platform's path
 // splitter does it: the directory runs to the last separator, the extension starts
 // at the last dot of the file-name part.
-#include "engine/file_install.h"
+#include "archive/file_install.h"
 
-#include "core/variant.h"
-#include "engine/engine.h"
-#include "engine/script_archive.h"
-#include "engine/script_archive_platform.h"
+#include "archive/script_archive.h"
+#include "archive/script_archive_platform.h"
 
 namespace zarnik {
 namespace {
@@ -80,12 +78,6 @@ int fileInstall(const std::string& executablePath, const std::string& source, co
   ArchiveError error = extractMember(archive, source, target);
   closeArchive(archive);
   return error == ArchiveError::None ? 1 : 0;
-}
-
-int builtinFileInstall(Engine& engine, VariantList& args, Variant& result) {
-  bool overwrite = args.count() > 2 && args[2].toDouble() != 0.0;
-  result.setInt32(fileInstall(engine.executablePath, args[0].toText(), args[1].toText(), overwrite));
-  return 0;
 }
 
 }  // namespace zarnik

@@ -9,10 +9,6 @@
 
 namespace zarnik {
 
-struct Engine;
-class Variant;
-class VariantList;
-
 // The file a member named `source` is installed to for `destination`.
 std::string fileInstallTarget(std::string_view source, std::string_view destination);
 
@@ -20,8 +16,5 @@ std::string fileInstallTarget(std::string_view source, std::string_view destinat
 // the target exists and overwrite is off, or the target cannot be written.
 int fileInstall(const std::string& executablePath, const std::string& source, const std::string& destination,
                 bool overwrite);
-
-// FileInstall(source, destination [, overwrite = 0])
-int builtinFileInstall(Engine& engine, VariantList& args, Variant& result);
 
 }  // namespace zarnik

@@ -1,17 +1,17 @@
 // Reading the archive: trailer and checksum, header and key, member search, and the
 // two ways of restoring a member. Reads never pass the start of the trailer, so a
 // length that points beyond the archive is caught before anything is allocated.
-#include "engine/script_archive.h"
+#include "archive/script_archive.h"
 
 #include <array>
 #include <climits>
 #include <cstring>
 #include <vector>
 
+#include "archive/archive_adler32.h"
+#include "archive/archive_codec.h"
+#include "archive/script_archive_platform.h"
 #include "core/limits.h"
-#include "engine/archive_adler32.h"
-#include "engine/archive_codec.h"
-#include "engine/script_archive_platform.h"
 
 namespace zarnik {
 namespace {

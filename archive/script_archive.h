@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/archive_format.h"
+#include "archive/archive_format.h"
 
 namespace zarnik {
 

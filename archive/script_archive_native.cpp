@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/script_archive_platform.h"
+#include "archive/script_archive_platform.h"
 
 namespace zarnik::archive_platform {
 namespace {

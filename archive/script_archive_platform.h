@@ -1,11 +1,11 @@
 // The few file-system calls of the archive reader, the packer and FileInstall that have
-// no portable equivalent: engine/script_archive_win32.cpp implements them with the
-// ANSI Win32 calls, engine/script_archive_native.cpp with POSIX for the native build.
+// no portable equivalent: archive/script_archive_win32.cpp implements them with the
+// ANSI Win32 calls, archive/script_archive_native.cpp with POSIX for the native build.
 #pragma once
 
 #include <string>
 
-#include "engine/archive_format.h"
+#include "archive/archive_format.h"
 
 namespace zarnik::archive_platform {
 

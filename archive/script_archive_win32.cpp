@@ -2,7 +2,7 @@
 // paths mean what they mean everywhere else in the run-time.
 #include <windows.h>
 
-#include "engine/script_archive_platform.h"
+#include "archive/script_archive_platform.h"
 
 namespace zarnik::archive_platform {
 namespace {

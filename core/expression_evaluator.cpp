@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/builtin_table.h"
+#include "core/builtin_handler.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/macros.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/builtin_table.h"
+#include "core/builtin_handler.h"
 
 namespace zarnik {
 namespace {

@@ -1,6 +1,6 @@
 // Catalogue texts by id, through the platform (the string-table resource on Windows).
-#include "engine/messages.h"
-#include "engine/platform.h"
+#include "core/messages.h"
+#include "core/platform.h"
 
 namespace zarnik {
 

@@ -1,6 +1,6 @@
 // The message catalogue: the fixed texts of fatal errors, by id.
 // The list is the single source: the Windows build turns it into the string-table
-// resource (engine/resources/zarnik.rc) and loads texts with LoadStringA; the native
+// resource (host/resources/zarnik.rc) and loads texts with LoadStringA; the native
 // build reads the same list directly.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The platform seam of the portable engine: the few things the language core needs
-// from the outside world. engine/platform_win32.cpp implements it with Win32,
-// engine/platform_native.cpp with the C library for the native runner and tests.
+// from the outside world. host/platform_win32.cpp implements it with Win32,
+// host/platform_native.cpp with the C library for the native runner and tests.
 #pragma once
 
 #include <cstdint>

@@ -2,19 +2,19 @@
 // upper-case names because findBuiltin searches it by halves. A function whose
 // subsystem this build does not contain stops the script with a message naming it,
 // so a script never mistakes a missing built-in for one that did nothing.
-#include "engine/builtin_table.h"
+#include "core/builtin_handler.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "engine/builtins_events.h"
+#include "engine/builtins_archive.h"
 #include "engine/builtins_language.h"
 #include "engine/error_reporter.h"
-#include "engine/file_install.h"
 #include "engine/options.h"
 #include "engine/user_functions.h"
+#include "host/builtins_events.h"
 #include "system/timers.h"
 #include "text/math_functions.h"
 #include "text/string_functions.h"

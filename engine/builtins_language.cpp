@@ -2,10 +2,10 @@
 // script would write them without the "$"; no expression is ever evaluated.
 #include "engine/builtins_language.h"
 
+#include "core/platform.h"
 #include "core/variable_store.h"
 #include "core/variant.h"
 #include "engine/engine.h"
-#include "engine/platform.h"
 
 namespace zarnik {
 

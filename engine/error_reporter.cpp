@@ -6,7 +6,7 @@
 //           the marker line (empty without a column).
 #include "engine/error_reporter.h"
 
-#include "engine/platform.h"
+#include "core/platform.h"
 
 namespace zarnik {
 namespace {

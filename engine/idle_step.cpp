@@ -2,9 +2,9 @@
 // the adlib function, GUI events, then the pending wait. While it answers busy the
 // run loop executes no line; a wait ends by setting the return flag, which ends the
 // nested run loop of the waiting built-in.
+#include "core/platform.h"
 #include "engine/engine.h"
 #include "engine/host_events.h"
-#include "engine/platform.h"
 #include "engine/user_functions.h"
 #include "engine/wait_conditions.h"
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "archive/script_archive.h"
 #include "core/script_loader.h"
 #include "engine/command_line.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/host_events.h"
 #include "engine/run_loop.h"
-#include "engine/script_archive.h"
 #include "engine/startup_platform.h"
 #include "engine/user_functions.h"
 #include "text/math_functions.h"

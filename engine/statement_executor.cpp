@@ -11,9 +11,9 @@
 #include <array>
 #include <vector>
 
+#include "core/builtin_handler.h"
 #include "core/expression_evaluator.h"
 #include "core/token_cache.h"
-#include "engine/builtin_table.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/user_functions.h"

@@ -1,12 +1,12 @@
 // Sleep and the adlib function. A sleep never loops by itself: it sets the Sleeping
 // state and runs a nested run loop, whose idle step ends it when the time is up, so
 // hot keys, the adlib function and GUI events keep running meanwhile.
-#include "engine/builtins_events.h"
+#include "host/builtins_events.h"
 
+#include "core/platform.h"
 #include "core/variant.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
-#include "engine/platform.h"
 #include "engine/run_loop.h"
 #include "engine/user_functions.h"
 

@@ -1,9 +1,9 @@
 // The native build has no window system: hot keys and the host window's title are
 // not available there, and a script that uses them stops with a message saying so.
 #include "core/variant.h"
-#include "engine/builtins_events.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
+#include "host/builtins_events.h"
 
 namespace zarnik {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "automation/key_names.h"
 #include "core/variant.h"
-#include "engine/builtins_events.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
-#include "engine/host_window_win32.h"
 #include "engine/user_functions.h"
+#include "host/builtins_events.h"
+#include "host/host_window_win32.h"
 
 namespace zarnik {
 namespace {

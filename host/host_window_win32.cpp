@@ -5,15 +5,15 @@
 // of microseconds under some Windows implementations, so between lines it runs at
 // most once per millisecond, and always when the script waits, is paused or is
 // about to stop.
-#include "engine/host_window_win32.h"
+#include "host/host_window_win32.h"
 
 #include <shellapi.h>
 
+#include "core/messages.h"
 #include "engine/engine.h"
 #include "engine/host_events.h"
-#include "engine/messages.h"
-#include "engine/resources/resource_ids.h"
-#include "engine/tray_tip.h"
+#include "host/resources/resource_ids.h"
+#include "host/tray_tip.h"
 
 namespace zarnik {
 namespace {

@@ -9,7 +9,7 @@
 #include "core/limits.h"
 #include "engine/engine.h"
 #include "engine/macros.h"
-#include "engine/os_version.h"
+#include "host/os_version.h"
 
 namespace zarnik {
 namespace {

@@ -1,7 +1,7 @@
 // TrayIconHide on Windows: the host window adds or removes the tray icon at once.
 #include "engine/engine.h"
-#include "engine/host_window_win32.h"
 #include "engine/options.h"
+#include "host/host_window_win32.h"
 
 namespace zarnik {
 

@@ -1,5 +1,5 @@
 // The family flags of OsVersionInfo from the raw version numbers.
-#include "engine/os_version.h"
+#include "host/os_version.h"
 
 namespace zarnik {
 

@@ -1,6 +1,6 @@
 // The native build runs on no Windows version; it presents itself as NT 5.1 (XP) so
 // that scripts and built-ins take the paths of a current system.
-#include "engine/os_version.h"
+#include "host/os_version.h"
 
 namespace zarnik {
 

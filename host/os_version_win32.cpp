@@ -3,7 +3,7 @@
 // from ntdll's RtlGetVersion, which tells the truth; GetVersionEx is the fallback.
 #include <windows.h>
 
-#include "engine/os_version.h"
+#include "host/os_version.h"
 
 namespace zarnik {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/messages.h"
-#include "engine/platform.h"
+#include "core/messages.h"
+#include "core/platform.h"
 
 namespace zarnik::platform {
 

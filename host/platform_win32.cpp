@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "core/limits.h"
-#include "engine/host_window_win32.h"
-#include "engine/platform.h"
+#include "core/platform.h"
+#include "host/host_window_win32.h"
 
 namespace zarnik::platform {
 

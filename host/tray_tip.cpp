@@ -1,8 +1,8 @@
 // The tray tooltip's text.
-#include "engine/tray_tip.h"
+#include "host/tray_tip.h"
 
+#include "core/messages.h"
 #include "engine/engine.h"
-#include "engine/messages.h"
 
 namespace zarnik {
 

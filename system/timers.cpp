@@ -3,8 +3,8 @@
 // counter neither function sets a result, which stays the dispatcher's 1.
 #include "system/timers.h"
 
+#include "core/platform.h"
 #include "core/variant.h"
-#include "engine/platform.h"
 
 namespace zarnik {
 

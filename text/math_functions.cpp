@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "core/builtin_handler.h"
+#include "core/mt19937.h"
 #include "core/variant.h"
-#include "engine/engine.h"
 #include "text/ansi_case.h"
-#include "text/mt19937.h"
 
 namespace zarnik {
 namespace {
@@ -139,7 +139,7 @@ int builtinInt(Engine& engine, VariantList& args, Variant& result) {
     result.setInt64(x.toInt64());
   } else {
     result.setInt32(0);
-    engine.error = 1;
+    setError(engine, 1);
   }
   return 0;
 }
@@ -170,7 +170,7 @@ int builtinDec(Engine& engine, VariantList& args, Variant& result) {
   const std::string& text = args[0].toText();
   std::optional<uint32_t> value = parseHexDigits(text);
   if (!value) {
-    engine.error = 1;
+    setError(engine, 1);
     result.setInt32(0);
     return 0;
   }
@@ -182,7 +182,7 @@ int builtinHex(Engine& engine, VariantList& args, Variant& result) {
   uint32_t value = static_cast<uint32_t>(args[0].toInt32());
   int32_t length = args[1].toInt32();
   if (length >= 9 || length <= 0) {
-    if (length >= 9 || value != 0) engine.error = 1;
+    if (length >= 9 || value != 0) setError(engine, 1);
     result.setString(std::string());
     return 0;
   }
@@ -193,7 +193,7 @@ int builtinHex(Engine& engine, VariantList& args, Variant& result) {
     text[static_cast<size_t>(i)] = digits[rest & 15u];
     rest >>= 4;
   }
-  if (rest != 0) engine.error = 1;
+  if (rest != 0) setError(engine, 1);
   result.setString(std::move(text));
   return 0;
 }
@@ -276,12 +276,12 @@ int builtinRandom(Engine& engine, VariantList& args, Variant& result) {
     if (max > 0) {
       result.setDouble(randomUnit() * max);
     } else {
-      engine.error = 1;
+      setError(engine, 1);
     }
     return 0;
   }
   if (args[0].isArray() || args[1].isArray()) {
-    engine.error = 1;
+    setError(engine, 1);
     return 0;
   }
   bool integerMode = args.count() >= 3 && args[2].toInt32() == 1;
@@ -289,7 +289,7 @@ int builtinRandom(Engine& engine, VariantList& args, Variant& result) {
     int64_t lo = args[0].toInt32();
     int64_t hi = args[1].toInt32();
     if (lo > hi) {
-      engine.error = 1;
+      setError(engine, 1);
       return 0;
     }
     uint64_t width = static_cast<uint64_t>(hi - lo + 1);
@@ -300,7 +300,7 @@ int builtinRandom(Engine& engine, VariantList& args, Variant& result) {
   double lo = args[0].toDouble();
   double hi = args[1].toDouble();
   if (lo >= hi) {
-    engine.error = 1;
+    setError(engine, 1);
     return 0;
   }
   result.setDouble(lo + randomUnit() * (hi - lo));

@@ -1,6 +1,6 @@
 // The numeric, bitwise, random, type-test and conversion built-in functions, and the
 // process-wide random generator they share. Each handler follows the BuiltinHandler
-// contract of engine/builtin_table.h; none of them stops the script.
+// contract of core/builtin_handler.h; none of them stops the script.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // PatternCache: the compiled regular expressions of the last eight patterns used, so
-// that a pattern used in a loop is compiled once. The Engine owns one.
+// that a pattern used in a loop is compiled once. The Engine owns one; handlers reach
+// it through patternCache.
 #pragma once
 
 #include <array>
@@ -10,6 +11,8 @@
 #include "text/regex_pattern.h"
 
 namespace zarnik {
+
+struct Engine;
 
 class PatternCache {
  public:
@@ -24,5 +27,8 @@ class PatternCache {
   // between two calls, so the least recently used entry is always well defined.
   uint64_t clock_ = 0;
 };
+
+// The engine's cache (defined with the engine's side of the built-in contract).
+PatternCache& patternCache(Engine& engine);
 
 }  // namespace zarnik

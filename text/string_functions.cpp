@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/builtin_handler.h"
 #include "core/variant.h"
-#include "engine/engine.h"
 #include "text/ansi_case.h"
 #include "text/string_format.h"
 
@@ -138,7 +138,7 @@ int builtinStringTrimRight(Engine&, VariantList& args, Variant& result) {
 int builtinStringInStr(Engine& engine, VariantList& args, Variant& result) {
   int occurrence = args.count() >= 4 ? args[3].toInt32() : 1;
   if (occurrence == 0) {
-    engine.error = 1;
+    setError(engine, 1);
     result.setInt32(0);
     return 0;
   }
@@ -194,7 +194,7 @@ int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
     int64_t length = static_cast<int64_t>(text.size());
     int64_t width = static_cast<int64_t>(replacement.size());
     if (position < 1 || length < position - 1 + width) {
-      engine.error = 1;
+      setError(engine, 1);
       result.setString(std::string());
       return 0;
     }
@@ -231,7 +231,7 @@ int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
   }
   out.append(text, remainder, std::string::npos);
   result.setString(std::move(out));
-  engine.extended = replaced;
+  setExtended(engine, replaced);
   return 0;
 }
 
@@ -270,7 +270,7 @@ int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
 
   if (parts.empty()) {
     parts.push_back(text);
-    engine.error = (flag == 0 || flag == 1) ? 1 : 2;
+    setError(engine, (flag == 0 || flag == 1) ? 1 : 2);
   }
   setArrayOfParts(result, parts);
   return 0;
@@ -283,7 +283,7 @@ int builtinStringStripWS(Engine& engine, VariantList& args, Variant& result) {
     return 0;
   }
   if (args[0].isArray()) {
-    engine.error = 1;
+    setError(engine, 1);
     return 0;
   }
   if (flags & 8) {

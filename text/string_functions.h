@@ -1,6 +1,6 @@
 // The string built-in functions: sub-strings, searching and replacing, splitting,
 // white space, case, formatting and the character-class tests. Each follows the
-// BuiltinHandler contract of engine/builtin_table.h; none of them stops the script,
+// BuiltinHandler contract of core/builtin_handler.h; none of them stops the script,
 // bad values are reported through @error.
 #pragma once
 

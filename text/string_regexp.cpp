@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
+#include "core/builtin_handler.h"
 #include "core/variant.h"
-#include "engine/engine.h"
+#include "text/pattern_cache.h"
 #include "text/regex_matcher.h"
 
 namespace zarnik {
@@ -42,11 +43,11 @@ void setCaptureArray(const CompiledPattern& pattern, std::string_view text,
 int builtinStringRegExp(Engine& engine, VariantList& args, Variant& result) {
   // The third argument, a flag, is accepted and has no effect.
   const std::string text = args[0].toText();
-  const CompiledPattern& pattern = engine.patterns.lookup(args[1].toText());
+  const CompiledPattern& pattern = patternCache(engine).lookup(args[1].toText());
   const RegexMatch match = matchPattern(pattern, text);
   if (match.outcome != MatchOutcome::Matched) {
     result.setString("");
-    engine.error = match.outcome == MatchOutcome::WorkLimitReached ? 2 : 1;
+    setError(engine, match.outcome == MatchOutcome::WorkLimitReached ? 2 : 1);
     return 0;
   }
   if (pattern.captureSlots == 0) {

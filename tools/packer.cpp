@@ -12,10 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/archive_format.h"
-#include "engine/archive_writer.h"
-#include "engine/script_archive.h"
-#include "engine/script_archive_platform.h"
+#include "archive/archive_format.h"
+#include "archive/archive_writer.h"
+#include "archive/script_archive.h"
+#include "archive/script_archive_platform.h"
 
 namespace {
 

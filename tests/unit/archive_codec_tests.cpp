@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "archive/archive_codec.h"
 #include "archive_fixture.h"
-#include "engine/archive_codec.h"
-#include "text/mt19937.h"
+#include "core/mt19937.h"
 
 using namespace zarnik;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive_writer.h"
+#include "archive/archive_writer.h"
 
 namespace zarnik::test {
 

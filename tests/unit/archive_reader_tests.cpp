@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "archive/archive_codec.h"
+#include "archive/script_archive.h"
+#include "archive/script_archive_platform.h"
 #include "archive_fixture.h"
-#include "engine/archive_codec.h"
-#include "engine/script_archive.h"
-#include "engine/script_archive_platform.h"
 
 using namespace zarnik;
 using test::packedImage;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/builtin_handler.h"
 #include "core/variant.h"
-#include "engine/builtin_table.h"
 #include "engine/engine.h"
 
 namespace zarnik::test {

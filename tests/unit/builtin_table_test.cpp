@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/builtin_handler.h"
 #include "core/variant.h"
-#include "engine/builtin_table.h"
 #include "engine/engine.h"
 
 using namespace zarnik;

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "archive/file_install.h"
+#include "archive/script_archive_platform.h"
 #include "archive_fixture.h"
-#include "engine/file_install.h"
-#include "engine/script_archive_platform.h"
 
 using namespace zarnik;
 

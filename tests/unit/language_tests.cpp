@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/script_loader.h"
 #include "engine/engine.h"
-#include "engine/messages.h"
 #include "engine/startup.h"
 
 using namespace zarnik;

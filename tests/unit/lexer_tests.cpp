@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/builtin_handler.h"
 #include "core/lexer.h"
-#include "engine/builtin_table.h"
 
 using namespace zarnik;
 

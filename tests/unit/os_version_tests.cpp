@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/os_version.h"
+#include "host/os_version.h"
 
 using namespace zarnik;
 

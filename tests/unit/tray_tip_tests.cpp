@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/tray_tip.h"
+#include "host/tray_tip.h"
 
 using namespace zarnik;
 
