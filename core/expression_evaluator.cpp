@@ -1,5 +1,5 @@
-// The expression evaluator, its operand readers (variables, subscripts, macros,
-// literals) and the built-in call with its argument evaluation.
+// The expression evaluator and its operand readers (variables, subscripts, macros,
+// literals, calls).
 //
 // The value and operator stacks are shared by all evaluations of the run: nested
 // evaluations (arguments of calls, subscripts) stack above the current one, which
@@ -11,11 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/builtin_handler.h"
-#include "engine/engine.h"
-#include "engine/error_reporter.h"
-#include "engine/macros.h"
-#include "engine/user_functions.h"
+#include "core/script_state.h"
 
 namespace zarnik {
 namespace {
@@ -148,46 +144,46 @@ bool applyTop(size_t valueBase) {
 }
 
 // Literal strings are expanded each time they are evaluated, when the options ask.
-void loadString(Engine& engine, const Token& token, Variant& into) {
+void loadString(ScriptState& state, const Token& token, Variant& into) {
   into.setString(std::string_view(token.text));
-  if (engine.options.expandEnvStrings) expandEnvironment(into);
-  if (engine.options.expandVarStrings) expandVariables(engine, into);
+  if (state.options.expandEnvStrings) expandEnvironment(into);
+  if (state.options.expandVarStrings) expandVariables(state, into);
 }
 
-void pushString(Engine& engine, const Token& token) { loadString(engine, token, pushValueSlot()); }
+void pushString(ScriptState& state, const Token& token) { loadString(state, token, pushValueSlot()); }
 
-const Variant* resolveVariable(Engine& engine, const TokenRange& tokens, int& pos);
+const Variant* resolveVariable(ScriptState& state, const TokenRange& tokens, int& pos);
 
 // Reads one operand at pos and pushes its value. True after a reported error.
-bool readOperand(Engine& engine, const TokenRange& tokens, int& pos, const Token& token) {
+bool readOperand(ScriptState& state, const TokenRange& tokens, int& pos, const Token& token) {
   switch (token.type) {
     case TokenType::Int32: pushValueSlot().setInt32(token.int32); ++pos; return false;
     case TokenType::Int64: pushValueSlot().setInt64(token.int64); ++pos; return false;
     case TokenType::Double: pushValueSlot().setDouble(token.real); ++pos; return false;
-    case TokenType::String: pushString(engine, token); ++pos; return false;
+    case TokenType::String: pushString(state, token); ++pos; return false;
     case TokenType::Variable: {
       // Resolved first: subscripts evaluate nested expressions on the shared stack.
-      const Variant* value = resolveVariable(engine, tokens, pos);
+      const Variant* value = resolveVariable(state, tokens, pos);
       if (!value) return true;
       pushValueSlot().assign(*value);
       return false;
     }
     case TokenType::Macro: {
       Variant value;
-      if (!macroValue(engine, token.key, value)) return reportError(engine, MessageId::UnknownMacro, token.column);
+      if (!macroValue(state, token.key, value)) return reportError(state, MessageId::UnknownMacro, token.column);
       ++pos;
       pushValueSlot() = std::move(value);
       return false;
     }
     case TokenType::Builtin: {
       Variant value;
-      if (callBuiltinAt(engine, tokens, pos, value)) return true;
+      if (callBuiltinAt(state, tokens, pos, value)) return true;
       pushValueSlot() = std::move(value);
       return false;
     }
     case TokenType::UserFunctionName: {
       Variant value;
-      if (callFunctionAt(engine, tokens, pos, value)) return true;
+      if (callFunctionAt(state, tokens, pos, value)) return true;
       pushValueSlot() = std::move(value);
       return false;
     }
@@ -198,22 +194,22 @@ bool readOperand(Engine& engine, const TokenRange& tokens, int& pos, const Token
 
 // An operand that is not a literal (a variable, subscripted or not, a macro, a call)
 // read into `into`. True after a reported error.
-bool loadOperand(Engine& engine, const TokenRange& tokens, int& pos, const Token& token, Variant& into) {
+bool loadOperand(ScriptState& state, const TokenRange& tokens, int& pos, const Token& token, Variant& into) {
   switch (token.type) {
     case TokenType::Variable: {
-      const Variant* value = resolveVariable(engine, tokens, pos);
+      const Variant* value = resolveVariable(state, tokens, pos);
       if (!value) return true;
       into.assign(*value);
       return false;
     }
     case TokenType::Macro:
-      if (!macroValue(engine, token.key, into)) return reportError(engine, MessageId::UnknownMacro, token.column);
+      if (!macroValue(state, token.key, into)) return reportError(state, MessageId::UnknownMacro, token.column);
       ++pos;
       return false;
     case TokenType::Builtin:
-      return callBuiltinAt(engine, tokens, pos, into);
+      return callBuiltinAt(state, tokens, pos, into);
     case TokenType::UserFunctionName:
-      return callFunctionAt(engine, tokens, pos, into);
+      return callFunctionAt(state, tokens, pos, into);
     default:
       return false;
   }
@@ -272,7 +268,7 @@ struct StackGuard {
   }
 };
 
-bool parseExpression(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int startColumn);
+bool parseExpression(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out, int startColumn);
 
 // ---- learned expressions ----
 
@@ -305,10 +301,10 @@ const ExpressionProgram* learnedProgram(const TokenRange& tokens, int pos) {
 }
 
 // The Variant a Variable token without subscripts names; null after a report.
-const Variant* variableValue(Engine& engine, const Token& name) {
-  const VariableRef variable = engine.variables.lookupToken(name);
+const Variant* variableValue(ScriptState& state, const Token& name) {
+  const VariableRef variable = state.variables.lookupToken(name);
   if (!variable) {
-    reportError(engine, MessageId::UndeclaredVariable, name.column);
+    reportError(state, MessageId::UndeclaredVariable, name.column);
     return nullptr;
   }
   return variable.value;
@@ -322,7 +318,7 @@ bool failProgram(size_t valueBase) {
 
 // Runs a learned program with `acc` as its accumulator (see StepKind). acc is the
 // caller's result, which no operand can reach, so writing into it early is safe.
-bool runProgram(Engine& engine, const TokenRange& tokens, const ExpressionProgram& program, int& pos, Variant& acc) {
+bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionProgram& program, int& pos, Variant& acc) {
   const size_t valueBase = valueTop;
   const ExpressionStep* const first = program.steps.data();
   const ExpressionStep* const last = first + program.steps.size();
@@ -331,28 +327,28 @@ bool runProgram(Engine& engine, const TokenRange& tokens, const ExpressionProgra
       case StepKind::Int32: acc.setInt32(step->token->int32); break;
       case StepKind::Int64: acc.setInt64(step->token->int64); break;
       case StepKind::Double: acc.setDouble(step->token->real); break;
-      case StepKind::String: loadString(engine, *step->token, acc); break;
+      case StepKind::String: loadString(state, *step->token, acc); break;
       case StepKind::Variable: {
-        const Variant* value = variableValue(engine, *step->token);
+        const Variant* value = variableValue(state, *step->token);
         if (!value) return failProgram(valueBase);
         acc.assign(*value);
         break;
       }
       case StepKind::Operand: {
         int p = step->position;
-        if (loadOperand(engine, tokens, p, *step->token, acc)) return failProgram(valueBase);
+        if (loadOperand(state, tokens, p, *step->token, acc)) return failProgram(valueBase);
         break;
       }
       case StepKind::CompareVariableVariable: {
-        const Variant* left = variableValue(engine, *step->token);
+        const Variant* left = variableValue(state, *step->token);
         if (!left) return failProgram(valueBase);
-        const Variant* right = variableValue(engine, *step->right);
+        const Variant* right = variableValue(state, *step->right);
         if (!right) return failProgram(valueBase);
         acc.setInt32(comparison(step->op, *left, *right));
         break;
       }
       case StepKind::CompareVariableLiteral: {
-        const Variant* left = variableValue(engine, *step->token);
+        const Variant* left = variableValue(state, *step->token);
         if (!left) return failProgram(valueBase);
         acc.setInt32(comparison(step->op, *left, step->literal));
         break;
@@ -371,7 +367,7 @@ bool runProgram(Engine& engine, const TokenRange& tokens, const ExpressionProgra
         break;
       }
       case StepKind::BinaryVariable: {
-        const Variant* right = variableValue(engine, *step->right);
+        const Variant* right = variableValue(state, *step->right);
         if (!right) return failProgram(valueBase);
         applyBinary(step->op, acc, *right);
         break;
@@ -399,28 +395,28 @@ bool runProgram(Engine& engine, const TokenRange& tokens, const ExpressionProgra
 
 }  // namespace
 
-bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
+bool evaluate(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out) {
   if (pos < tokens.end()) {
     const int32_t index = tokens.list().at(pos).program;
     if (index >= 0 && tokens.list().program(index).end == tokens.end()) {
-      return runProgram(engine, tokens, tokens.list().program(index), pos, out);
+      return runProgram(state, tokens, tokens.list().program(index), pos, out);
     }
   }
-  return evaluateAt(engine, tokens, pos, out, tokens.at(pos).column);
+  return evaluateAt(state, tokens, pos, out, tokens.at(pos).column);
 }
 
-bool evaluateAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
+bool evaluateAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
   // A learned expression reports no expression errors, so the column plays no part.
   if (const ExpressionProgram* program = learnedProgram(tokens, pos)) {
-    return runProgram(engine, tokens, *program, pos, out);
+    return runProgram(state, tokens, *program, pos, out);
   }
-  return parseExpression(engine, tokens, pos, out, startColumn);
+  return parseExpression(state, tokens, pos, out, startColumn);
 }
 
 namespace {
 
 // The table-driven parser.
-bool parseExpression(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
+bool parseExpression(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
   StackGuard guard;
   const size_t valueBase = guard.valueBase;
   opStack.push_back(OpEnd);
@@ -431,7 +427,7 @@ bool parseExpression(Engine& engine, const TokenRange& tokens, int& pos, Variant
     const int code = classify(token, previous, pos);
     previous = code;
     if (code == Operand) {
-      if (readOperand(engine, tokens, pos, token)) return true;
+      if (readOperand(state, tokens, pos, token)) return true;
       continue;
     }
     for (;;) {
@@ -440,33 +436,33 @@ bool parseExpression(Engine& engine, const TokenRange& tokens, int& pos, Variant
           opStack.push_back(static_cast<uint8_t>(code));
           goto shifted;
         case Reduce:
-          if (!applyTop(valueBase)) return reportError(engine, MessageId::ErrorInExpression, startColumn);
+          if (!applyTop(valueBase)) return reportError(state, MessageId::ErrorInExpression, startColumn);
           continue;
         case CloseParen:
           while (opStack.back() != OpOpenParen) {
-            if (opStack.back() == OpEnd) return reportError(engine, MessageId::UnbalancedBrackets, startColumn);
-            if (!applyTop(valueBase)) return reportError(engine, MessageId::ErrorInExpression, startColumn);
+            if (opStack.back() == OpEnd) return reportError(state, MessageId::UnbalancedBrackets, startColumn);
+            if (!applyTop(valueBase)) return reportError(state, MessageId::ErrorInExpression, startColumn);
           }
           opStack.pop_back();
           goto shifted;
         case Accept:
-          if (valueTop - valueBase != 1) return reportError(engine, MessageId::ErrorInExpression, startColumn);
+          if (valueTop - valueBase != 1) return reportError(state, MessageId::ErrorInExpression, startColumn);
           out = std::move(valueStack[valueTop - 1]);
           popValue();
           return false;
         case MissingRightParen:
-          return reportError(engine, MessageId::MissingRightBracket, startColumn);
+          return reportError(state, MessageId::MissingRightBracket, startColumn);
         case Unbalanced:
-          return reportError(engine, MessageId::UnbalancedBrackets, startColumn);
+          return reportError(state, MessageId::UnbalancedBrackets, startColumn);
         case MissingOperator:
-          return reportError(engine, MessageId::MissingOperator, startColumn);
+          return reportError(state, MessageId::MissingOperator, startColumn);
       }
     }
   shifted:
     if ((code == OpAnd || code == OpOr) && valueTop > valueBase) {
       const bool leftTrue = valueStack[valueTop - 1].isTrue();
       if (code == OpOr ? leftTrue : !leftTrue) {
-        if (!skipOperand(tokens, pos)) return reportError(engine, MessageId::ErrorInExpression, startColumn);
+        if (!skipOperand(tokens, pos)) return reportError(state, MessageId::ErrorInExpression, startColumn);
         valueStack[valueTop - 1].setInt32(code == OpOr ? 1 : 0);
         opStack.pop_back();
       }
@@ -488,22 +484,22 @@ const ExpressionProgram* knownProgram(const TokenList& tokens, int pos) {
 
 }  // namespace
 
-bool evaluate(Engine& engine, const TokenList& tokens, int& pos, Variant& out) {
+bool evaluate(ScriptState& state, const TokenList& tokens, int& pos, Variant& out) {
   const TokenRange range(tokens);
-  if (const ExpressionProgram* program = knownProgram(tokens, pos)) return runProgram(engine, range, *program, pos, out);
-  return evaluate(engine, range, pos, out);
+  if (const ExpressionProgram* program = knownProgram(tokens, pos)) return runProgram(state, range, *program, pos, out);
+  return evaluate(state, range, pos, out);
 }
 
-bool evaluateCondition(Engine& engine, const TokenRange& tokens, int& pos, bool& out) {
+bool evaluateCondition(ScriptState& state, const TokenRange& tokens, int& pos, bool& out) {
   Variant value;
-  if (evaluate(engine, tokens, pos, value)) return true;
+  if (evaluate(state, tokens, pos, value)) return true;
   out = value.isTrue();
   return false;
 }
 
-bool evaluateCondition(Engine& engine, const TokenList& tokens, int& pos, bool& out) {
+bool evaluateCondition(ScriptState& state, const TokenList& tokens, int& pos, bool& out) {
   Variant value;
-  if (evaluate(engine, tokens, pos, value)) return true;
+  if (evaluate(state, tokens, pos, value)) return true;
   out = value.isTrue();
   return false;
 }
@@ -534,7 +530,7 @@ bool skipOperand(const TokenRange& tokens, int& pos) {
   }
 }
 
-Variant* readSubscripts(Engine& engine, const TokenRange& tokens, int& pos, Variant& array) {
+Variant* readSubscripts(ScriptState& state, const TokenRange& tokens, int& pos, Variant& array) {
   const int arrayColumn = tokens.at(pos - 1).column;
   int32_t subscripts[MaxDimensions + 1];
   int count = 0;
@@ -543,14 +539,14 @@ Variant* readSubscripts(Engine& engine, const TokenRange& tokens, int& pos, Vari
     ++pos;
     const int insideColumn = tokens.at(pos).column;
     Variant value;
-    if (evaluate(engine, tokens, pos, value)) return nullptr;
+    if (evaluate(state, tokens, pos, value)) return nullptr;
     const int32_t subscript = value.toInt32();
     if (subscript < 0) {
-      reportError(engine, MessageId::BadSubscriptFormat, insideColumn);
+      reportError(state, MessageId::BadSubscriptFormat, insideColumn);
       return nullptr;
     }
     if (!tokens.at(pos).is(TokenType::RightBracket)) {
-      reportError(engine, MessageId::BadSubscriptFormat, tokens.at(pos - 1).column);
+      reportError(state, MessageId::BadSubscriptFormat, tokens.at(pos - 1).column);
       return nullptr;
     }
     ++pos;
@@ -561,26 +557,26 @@ Variant* readSubscripts(Engine& engine, const TokenRange& tokens, int& pos, Vari
     }
   }
   Variant* element = tooMany ? nullptr : array.element(subscripts, count);
-  if (!element) reportError(engine, MessageId::BadSubscripts, arrayColumn);
+  if (!element) reportError(state, MessageId::BadSubscripts, arrayColumn);
   return element;
 }
 
 namespace {
 
 // The Variant a Variable token (with its subscripts) names; null after a report.
-const Variant* resolveVariable(Engine& engine, const TokenRange& tokens, int& pos) {
+const Variant* resolveVariable(ScriptState& state, const TokenRange& tokens, int& pos) {
   const Token& name = tokens.at(pos);
-  VariableRef variable = engine.variables.lookupToken(name);
+  VariableRef variable = state.variables.lookupToken(name);
   if (!variable) {
-    reportError(engine, MessageId::UndeclaredVariable, name.column);
+    reportError(state, MessageId::UndeclaredVariable, name.column);
     return nullptr;
   }
   ++pos;
   const bool subscripted = tokens.at(pos).is(TokenType::LeftBracket);
   if (variable.value->isArray()) {
-    if (subscripted) return readSubscripts(engine, tokens, pos, *variable.value);
+    if (subscripted) return readSubscripts(state, tokens, pos, *variable.value);
   } else if (subscripted) {
-    reportError(engine, MessageId::SubscriptOnNonArray, tokens.at(pos).column);
+    reportError(state, MessageId::SubscriptOnNonArray, tokens.at(pos).column);
     return nullptr;
   }
   return variable.value;
@@ -588,8 +584,8 @@ const Variant* resolveVariable(Engine& engine, const TokenRange& tokens, int& po
 
 }  // namespace
 
-bool readVariable(Engine& engine, const TokenRange& tokens, int& pos, Variant& out) {
-  const Variant* value = resolveVariable(engine, tokens, pos);
+bool readVariable(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out) {
+  const Variant* value = resolveVariable(state, tokens, pos);
   if (!value) return true;
   out.assign(*value);
   return false;
@@ -613,59 +609,6 @@ int findCallClose(const TokenRange& tokens, int namePos) {
   if (name.close == Token::CloseUnknown) name.close = findClosingParen(TokenRange(tokens.list()), namePos + 1);
   // A range ends before any ")" it cannot reach.
   return name.close < tokens.end() ? name.close : -1;
-}
-
-namespace {
-
-// The argument lists of the built-in calls in progress, one per nesting level, kept
-// with their capacity, so that a call allocates no list once its level was used.
-std::vector<std::unique_ptr<VariantList>> argumentLists;
-size_t argumentDepth = 0;
-
-struct ArgumentList {
-  VariantList& args;
-  ArgumentList() : args(take()) {}
-  ~ArgumentList() {
-    args.clear();
-    --argumentDepth;
-  }
-  static VariantList& take() {
-    if (argumentDepth == argumentLists.size()) argumentLists.push_back(std::make_unique<VariantList>());
-    return *argumentLists[argumentDepth++];
-  }
-};
-
-}  // namespace
-
-bool callBuiltinAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result) {
-  const Token& name = tokens.at(pos);
-  const BuiltinEntry& entry = builtinEntry(name.int32);
-  if (!tokens.at(pos + 1).is(TokenType::LeftParen)) {
-    return reportError(engine, MessageId::ErrorParsingFunctionCall, name.column);
-  }
-  const int close = findCallClose(tokens, pos);
-  if (close < 0) {
-    int last = pos + 1;
-    while (!tokens.at(last).is(TokenType::EndOfLine)) ++last;
-    return reportError(engine, MessageId::ErrorParsingFunctionCall, tokens.at(last).column);
-  }
-  const TokenRange arguments(tokens.list(), close);
-  ArgumentList list;
-  VariantList& args = list.args;
-  int p = pos + 2;
-  while (p < close) {
-    // Nested calls take lists of their own, so the slot stays put while it is filled.
-    if (evaluate(engine, arguments, p, args.appendSlot())) return true;
-    if (arguments.at(p).is(TokenType::Comma)) ++p;
-  }
-  if (args.count() < entry.minArgs || args.count() > entry.maxArgs) {
-    return reportError(engine, MessageId::WrongParameterCount, name.column);
-  }
-  pos = close + 1;
-  result.setInt32(1);
-  engine.error = 0;
-  engine.extended = 0;
-  return entry.handler(engine, args, result) != 0;
 }
 
 }  // namespace zarnik

@@ -13,19 +13,19 @@
 
 namespace zarnik {
 
-struct Engine;
+struct ScriptState;
 
-bool evaluate(Engine& engine, const TokenRange& tokens, int& pos, Variant& out);
+bool evaluate(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out);
 // The same, reporting its expression errors (107, 109, 110) at errorColumn: for a
 // statement that evaluates the tail of a longer expression itself.
-bool evaluateAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& out, int errorColumn);
-bool evaluate(Engine& engine, const TokenList& tokens, int& pos, Variant& out);
-bool evaluateCondition(Engine& engine, const TokenRange& tokens, int& pos, bool& out);
-bool evaluateCondition(Engine& engine, const TokenList& tokens, int& pos, bool& out);
+bool evaluateAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out, int errorColumn);
+bool evaluate(ScriptState& state, const TokenList& tokens, int& pos, Variant& out);
+bool evaluateCondition(ScriptState& state, const TokenRange& tokens, int& pos, bool& out);
+bool evaluateCondition(ScriptState& state, const TokenList& tokens, int& pos, bool& out);
 
 // With pos on the first "[" after an array variable: the element the subscripts name,
 // created as Int32 0 on first use. Null after a reported error.
-Variant* readSubscripts(Engine& engine, const TokenRange& tokens, int& pos, Variant& array);
+Variant* readSubscripts(ScriptState& state, const TokenRange& tokens, int& pos, Variant& array);
 
 // Skips the right operand of a short-circuited AND or OR. False when its parentheses
 // are unbalanced.
@@ -36,10 +36,7 @@ int findClosingParen(const TokenRange& tokens, int openPos);
 // The same for the "(" after the call name at namePos, remembered in the name token.
 int findCallClose(const TokenRange& tokens, int namePos);
 
-// A built-in call: pos on the Builtin token; on success pos is after its ")".
-bool callBuiltinAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result);
-
 // The value of a variable (and subscripts) at pos: a Variable token.
-bool readVariable(Engine& engine, const TokenRange& tokens, int& pos, Variant& out);
+bool readVariable(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out);
 
 }  // namespace zarnik

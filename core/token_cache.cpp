@@ -4,24 +4,23 @@
 #include "core/token_cache.h"
 
 #include "core/lexer.h"
-#include "engine/engine.h"
-#include "engine/error_reporter.h"
+#include "core/script_state.h"
 
 namespace zarnik {
 
-bool tokenizeLine(Engine& engine, int lineNumber, const TokenList*& tokens) {
-  if ((tokens = engine.tokenCache.find(lineNumber))) return false;
-  const std::string* text = engine.lines.lineText(lineNumber);
+bool tokenizeLine(ScriptState& state, int lineNumber, const TokenList*& tokens) {
+  if ((tokens = state.tokenCache.find(lineNumber))) return false;
+  const std::string* text = state.lines.lineText(lineNumber);
   auto list = std::make_unique<TokenList>();
   LexFailure failure;
   if (lexLine(text ? std::string_view(*text) : std::string_view(), *list, failure)) {
     switch (failure.error) {
-      case LexError::MissingClosingQuote: return reportError(engine, MessageId::MissingClosingQuote, failure.column);
-      case LexError::BadVariableOrMacro: return reportError(engine, MessageId::BadVariableOrMacro, failure.column);
-      default: return reportError(engine, MessageId::CannotParseLine, failure.column);
+      case LexError::MissingClosingQuote: return reportError(state, MessageId::MissingClosingQuote, failure.column);
+      case LexError::BadVariableOrMacro: return reportError(state, MessageId::BadVariableOrMacro, failure.column);
+      default: return reportError(state, MessageId::CannotParseLine, failure.column);
     }
   }
-  tokens = engine.tokenCache.store(lineNumber, std::move(list));
+  tokens = state.tokenCache.store(lineNumber, std::move(list));
   return false;
 }
 

@@ -14,7 +14,7 @@
 
 namespace zarnik {
 
-struct Engine;
+struct ScriptState;
 
 class TokenCache {
  public:
@@ -32,8 +32,8 @@ class TokenCache {
 };
 
 // The tokens of script line n, from the cache or freshly lexed (and then cached).
-// Returns true after a lexical error was reported (at the engine's current line);
+// Returns true after a lexical error was reported (at the current line);
 // tokens is then null.
-bool tokenizeLine(Engine& engine, int lineNumber, const TokenList*& tokens);
+bool tokenizeLine(ScriptState& state, int lineNumber, const TokenList*& tokens);
 
 }  // namespace zarnik

@@ -1,25 +1,25 @@
 // Engine: the one object that holds the whole state of a run. It is built before the
-// entry point runs and torn down after it returns. Fields are grouped by the
-// subsystem that gives them their meaning; each subsystem reads and writes its own
-// fields directly (plain data, no accessors).
+// entry point runs and torn down after it returns. The part the language core reads
+// and writes (lines, tokens, variables, @error and @extended, the line running, the
+// options) is its ScriptState base; the rest is grouped by the subsystem that gives
+// it its meaning. Each subsystem reads and writes its own fields directly (plain data,
+// no accessors).
 //
-// ScriptLines and HostState are process-wide objects in their own right; the engine
-// holds them so that every operation reaches the whole run through one reference.
+// HostState is a process-wide object in its own right; the engine holds it so that
+// every operation reaches the whole run through one reference.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/script_lines.h"
-#include "core/token_cache.h"
-#include "core/variable_store.h"
+#include "core/script_state.h"
 #include "core/variant.h"
 #include "engine/block_structure.h"
 #include "engine/host_state.h"
+#include "engine/hot_keys.h"
 #include "engine/options.h"
 #include "engine/user_functions.h"
-#include "engine/hot_keys.h"
 #include "engine/wait_state.h"
 #include "text/pattern_cache.h"
 
@@ -38,8 +38,7 @@ enum class RunState : int32_t {
   WaitProcessClose = 9,
 };
 
-struct Engine {
-  ScriptLines lines;
+struct Engine : ScriptState {
   HostState host;
 
   // Script identity (@ScriptName, @ScriptFullPath, @ScriptDir).
@@ -49,25 +48,17 @@ struct Engine {
 
   // Run control.
   int runDepth = 0;
-  int currentLine = 0;
   RunState runState = RunState::Running;
   bool quitReceived = false;  // a window-system quit message arrived
 
-  // Language core: tokens, variables, user functions and the state of calls.
-  TokenCache tokenCache;
-  VariableStore variables;
+  // User functions and the state of calls.
   UserFunctionList functions;
   Variant resultSlot;       // the value of Return
   bool returnFlag = false;  // leave the current RunLoop level
-  int32_t error = 0;        // @error
-  int32_t extended = 0;     // @extended
   int32_t numParams = 0;    // @NumParams
   BlockStack blocks;
   std::vector<int> partnerLines;  // learned WEnd/Until/Next line of a While/Do/For line (0: not yet)
   std::vector<BranchLines> branchLines;  // learned per block If and Select line
-
-  // Options (Opt): the values the script set, read by the subsystems they tune.
-  Options options;
 
   // Start-up: the running executable and the working directory at start.
   std::string executablePath;

@@ -53,6 +53,10 @@ bool deliver(Engine& engine, const std::string& boxText, const std::string& stdo
 
 }  // namespace
 
+bool reportError(ScriptState& state, MessageId id, int column) {
+  return reportErrorText(static_cast<Engine&>(state), messageText(id), column);
+}
+
 bool reportError(Engine& engine, MessageId id, int column) {
   return reportErrorText(engine, messageText(id), column);
 }

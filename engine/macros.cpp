@@ -59,7 +59,8 @@ bool timeMacro(std::string_view name, Variant& out) {
 
 }  // namespace
 
-bool macroValue(Engine& engine, const std::string& upperName, Variant& out) {
+bool macroValue(ScriptState& state, const std::string& upperName, Variant& out) {
+  Engine& engine = static_cast<Engine&>(state);
   if (upperName == "ERROR") { out.setInt32(engine.error); return true; }
   if (upperName == "EXTENDED") { out.setInt32(engine.extended); return true; }
   if (upperName == "CRLF") { out.setString("\r\n"); return true; }
@@ -110,7 +111,8 @@ void expandEnvironment(Variant& text) {
   text.setString(std::move(out));
 }
 
-void expandVariables(Engine& engine, Variant& text) {
+void expandVariables(ScriptState& state, Variant& text) {
+  Engine& engine = static_cast<Engine&>(state);
   const std::string in = text.toText();
   if (in.find_first_of("$@") == std::string::npos) return;
   std::string out;

@@ -267,7 +267,8 @@ struct BoundArguments {
 
 }  // namespace
 
-bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result) {
+bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& result) {
+  Engine& engine = static_cast<Engine&>(state);
   const Token& name = tokens.at(pos);
   if (name.row < 0) name.row = engine.functions.rowOf(name.text);
   if (name.row < 0) return reportError(engine, MessageId::UnknownFunction, name.column);

@@ -57,11 +57,6 @@ class UserFunctionList {
 // reporting the first error.
 bool prepareScript(Engine& engine);
 
-// Calls the function named by the UserFunctionName token at pos (advancing pos past
-// its closing parenthesis) and leaves its value in result. Returns true after a
-// reported error.
-bool callFunctionAt(Engine& engine, const TokenRange& tokens, int& pos, Variant& result);
-
 // Runs script lines from firstLine in a nested RunLoop, saving and restoring the
 // engine state a call must not disturb.
 void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool restoreErrors);
