@@ -2,6 +2,10 @@
 // upper-case names because findBuiltin searches it by halves. A function whose
 // subsystem this build does not contain stops the script with a message naming it,
 // so a script never mistakes a missing built-in for one that did nothing.
+//
+// The table names the handlers of every family, so it sits at the top of the layout
+// where it may include them all. A new built-in is its handler in its family's folder
+// plus its row here (and the include of the family's header, the first time).
 #include "core/builtin_handler.h"
 
 #include <algorithm>
@@ -11,7 +15,6 @@
 
 #include "engine/builtins_archive.h"
 #include "engine/builtins_language.h"
-#include "engine/error_reporter.h"
 #include "engine/options.h"
 #include "engine/user_functions.h"
 #include "host/builtins_events.h"
