@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/host_state.h"
 #include "engine/hot_keys.h"
 #include "engine/options.h"
+#include "engine/run_as.h"
 #include "engine/user_functions.h"
 #include "engine/wait_state.h"
 #include "text/pattern_cache.h"
@@ -36,6 +38,14 @@ enum class RunState : int32_t {
   WaitChildProcess = 7,
   WaitProcessExists = 8,
   WaitProcessClose = 9,
+};
+
+// The open files and directory searches of FileOpen and FileFindFirstFile
+// (system/file_handle_table.h). The engine only holds the table: it is made on first
+// use, and destroying it closes every slot still in use.
+struct FileHandleTable;
+struct FileHandleTableDeleter {
+  void operator()(FileHandleTable* table) const;
 };
 
 struct Engine : ScriptState {
@@ -68,9 +78,13 @@ struct Engine : ScriptState {
   HotKeys hotKeys;
   WaitState wait;
   AdlibState adlib;
+  RunAsCredentials runAs;  // RunAsSet
 
   // Regular expressions: the compiled patterns of StringRegExp.
   PatternCache patterns;
+
+  // Files and directory searches.
+  std::unique_ptr<FileHandleTable, FileHandleTableDeleter> files;
 };
 
 }  // namespace zarnik

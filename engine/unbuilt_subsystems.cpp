@@ -1,5 +1,5 @@
 // What the engine asks of subsystems this build does not have yet (window search,
-// processes, script GUIs). No built-in of this build enters those wait states; if one
+// script GUIs). No built-in of this build enters those wait states; if one
 // ever did, the script stops with a message instead of waiting on a made-up answer.
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
@@ -10,16 +10,6 @@ namespace zarnik {
 
 bool windowWaitConditionMet(Engine& engine) {
   reportErrorText(engine, "Window waits are not available in this build.", -1);
-  return false;
-}
-
-ProcessPresence processWaitPresence(Engine& engine) {
-  reportErrorText(engine, "Process waits are not available in this build.", -1);
-  return ProcessPresence::Unknown;
-}
-
-bool childProcessEnded(Engine& engine) {
-  reportErrorText(engine, "RunWait is not available in this build.", -1);
   return false;
 }
 
