@@ -62,15 +62,15 @@ bool removeTree(const std::string& directory) {
 }
 
 // Copies the contents of one folder into another that exists, replacing files of the
-// same names.
-bool copyTree(const std::string& source, const std::string& destination) {
+// same names. For a move, each copy must have its source's size.
+bool copyTree(const std::string& source, const std::string& destination, bool verifySizes) {
   for (const paths::Entry& entry : paths::listMatches(paths::joinPath(source, "*"))) {
     const std::string from = paths::joinPath(source, entry.name);
     const std::string to = paths::joinPath(destination, entry.name);
     if (to.size() >= MAX_PATH) return false;
     if (entry.directory) {
-      if (!createDirectory(to) || !copyTree(from, to)) return false;
-    } else if (!paths::copyFileSafely(from, to, false)) {
+      if (!createDirectory(to) || !copyTree(from, to, verifySizes)) return false;
+    } else if (!paths::copyFileSafely(from, to, false, verifySizes)) {
       return false;
     }
   }
@@ -78,19 +78,19 @@ bool copyTree(const std::string& source, const std::string& destination) {
 }
 
 // DirCopy once both paths are absolute and checked.
-bool copyDirectory(const std::string& source, const std::string& destination, bool overwrite) {
+bool copyDirectory(const std::string& source, const std::string& destination, bool overwrite, bool verifySizes) {
   // A folder copied into itself would grow without end.
   if (paths::isSameOrBelow(destination, source)) return false;
   const DWORD attributes = GetFileAttributesA(destination.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || !overwrite) return false;
-    return copyTree(source, destination);
+    return copyTree(source, destination, verifySizes);
   }
   const std::string parent = paths::directoryPart(destination);
   if (!parent.empty() && !createDirectory(parent)) return false;
   const std::string staged = paths::unusedNameBeside(destination);
   if (staged.empty() || !CreateDirectoryA(staged.c_str(), nullptr)) return false;
-  if (copyTree(source, staged) && MoveFileA(staged.c_str(), destination.c_str())) return true;
+  if (copyTree(source, staged, verifySizes) && MoveFileA(staged.c_str(), destination.c_str())) return true;
   removeTree(staged);
   return false;
 }
@@ -156,7 +156,7 @@ int builtinDirCopy(Engine&, VariantList& args, Variant& result) {
   std::string source, destination;
   result.setInt32(0);
   if (!absoluteDirectory(args[0], source) || !paths::makeAbsolute(args[1].toText(), destination)) return 0;
-  result.setInt32(copyDirectory(source, destination, args[2].toDouble() != 0) ? 1 : 0);
+  result.setInt32(copyDirectory(source, destination, args[2].toDouble() != 0, false) ? 1 : 0);
   return 0;
 }
 
@@ -170,7 +170,7 @@ int builtinDirMove(Engine&, VariantList& args, Variant& result) {
   if (destinationExists && !overwrite) return 0;
   if (paths::onDifferentVolumes(source, destination)) {
     // The source goes only after every file has been copied in full.
-    result.setInt32(copyDirectory(source, destination, true) && removeTree(source) ? 1 : 0);
+    result.setInt32(copyDirectory(source, destination, true, true) && removeTree(source) ? 1 : 0);
     return 0;
   }
   if (!destinationExists) {

@@ -49,7 +49,7 @@ int transferFiles(const std::string& sourceArgument, const std::string& destinat
     if (kind == Transfer::Move && !otherVolume) {
       done = MoveFileExA(from.c_str(), target.c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
     } else {
-      done = paths::copyFileSafely(from, target, !overwrite);
+      done = paths::copyFileSafely(from, target, !overwrite, kind == Transfer::Move);
       // Across volumes the source goes only once its copy is complete.
       if (done && kind == Transfer::Move) done = paths::deleteFile(from);
     }

@@ -13,6 +13,10 @@ intptr_t openFile(const std::string& path, FileMode mode) {
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
   if (mode == FileMode::Append) {
+    // Append access alone is not refused on a read-only file everywhere (Wine grants
+    // it to root), so the attribute is asked first, as opening for writing would.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return NoFile;
     access = FILE_APPEND_DATA | SYNCHRONIZE;
     disposition = OPEN_ALWAYS;
   } else if (mode == FileMode::Write) {

@@ -43,9 +43,11 @@ struct Entry {
 std::vector<Entry> listMatches(const std::string& pattern);
 
 // Copies a file to a temporary name beside the target and moves it over the target
-// once the copy is complete and as long as the source; the target is either its old
-// self or the whole new file. With `keepExisting` an existing target is a failure.
-bool copyFileSafely(const std::string& source, const std::string& target, bool keepExisting);
+// once the copy is complete: the target is either its old self or the whole new file.
+// With `keepExisting` an existing target is a failure. For a move, `verifySize` also
+// asks that the source still has the size of the copy, so that a source that changed
+// meanwhile is not deleted with data the copy lacks.
+bool copyFileSafely(const std::string& source, const std::string& target, bool keepExisting, bool verifySize);
 
 // Deletes a file even when it is read-only.
 bool deleteFile(const std::string& path);

@@ -109,13 +109,14 @@ bool deleteFile(const std::string& path) {
   return false;
 }
 
-bool copyFileSafely(const std::string& source, const std::string& target, bool keepExisting) {
+bool copyFileSafely(const std::string& source, const std::string& target, bool keepExisting, bool verifySize) {
   const std::string staged = createStagingFile(directoryPart(target));
   if (staged.empty()) return false;
   bool sourceFound = false, stagedFound = false;
   bool done = CopyFileA(source.c_str(), staged.c_str(), FALSE) != 0;
-  // A source that changed size while it was read is not a complete copy.
-  done = done && fileSize(staged, stagedFound) == fileSize(source, sourceFound) && sourceFound && stagedFound;
+  if (done && verifySize) {
+    done = fileSize(staged, stagedFound) == fileSize(source, sourceFound) && sourceFound && stagedFound;
+  }
   if (done) {
     done = MoveFileExA(staged.c_str(), target.c_str(), keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING) != 0;
   }

@@ -206,17 +206,17 @@ int waitForProcess(Engine& engine, VariantList& args, Variant& result, RunState 
   return status;
 }
 
+BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
 // Windows 95/98/ME: what the force flag does there, done by hand: every top-level
 // window but the host window is asked to close, and the process of one that does
 // not within 500 ms is ended.
 void closeAllWindows() {
   std::vector<HWND> windows;
-  EnumWindows(
-      [](HWND window, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
   for (HWND window : windows) {
     if (window == hostWindowHandle() || !IsWindow(window)) continue;
     DWORD_PTR ignored = 0;

@@ -26,6 +26,13 @@ Header comments at the top of a script tune its test:
                        compared with NAME.actor when that file exists
   ; expect-helper: NAME  the expected output is what tests/helpers/NAME.exe prints,
                        run in the same working folder (values only the system knows)
+  ; helper: NAME       copies tests/helpers/NAME.exe into the working folder (Wine
+                       only; may be given more than once)
+  ; small-disk: NAME=KB  the working folder gets NAME, a file system of KB kilobytes
+                       (tmpfs, unmounted afterwards) for writes that run out of room;
+                       where mounting is not allowed the test is skipped, saying why
+  ; private-trash: yes the recycle bin is the folder "trash" in the working folder
+                       (Wine keeps it in $XDG_DATA_HOME/Trash), never the user's own
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
@@ -57,14 +64,14 @@ HEADER = re.compile(r"^;\s*([a-z-]+):\s?(.*)$")
 
 
 def read_header(script: Path):
-    options = {"exit": "0", "files": [], "expect-files": [], "setup-files": []}
+    options = {"exit": "0", "files": [], "expect-files": [], "setup-files": [], "helpers": []}
     for raw in script.read_bytes().splitlines():
         line = raw.decode("latin-1").strip()
         match = HEADER.match(line)
         if not match:
             break
         key, value = match.group(1), match.group(2).rstrip()
-        if key in ("file", "expect-file", "setup-file"):
+        if key in ("file", "expect-file", "setup-file", "helper"):
             options.setdefault(key + "s", []).append(value)
         else:
             options[key] = value
@@ -125,7 +132,6 @@ class Runner:
             shutil.rmtree(test_dir)
         test_dir.mkdir(parents=True)
         timeout = float(options.get("timeout", os.environ.get("ZARNIK_TEST_TIMEOUT", "30")))
-        problems = []
         env = None
         if native:
             command = [self.args.native, str(script.resolve())]
@@ -156,6 +162,30 @@ class Runner:
             command, env = self.wine_command(exe, command_line)
             reported_path = windows_path(exe)
             work_dir = windows_path(test_dir)
+        for helper_name in ([] if native else options["helpers"]):
+            shutil.copy(Path(self.args.helpers) / (helper_name + ".exe"), test_dir)
+        if "private-trash" in options and not native:
+            env = dict(env or os.environ, XDG_DATA_HOME=str(test_dir / "trash"))
+        mounted = None
+        if "small-disk" in options:
+            mount_name, _, size = options["small-disk"].partition("=")
+            mounted = test_dir / mount_name
+            mounted.mkdir()
+            refused = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={int(size)}k", "zarnik-test", str(mounted)],
+                                     capture_output=True, text=True)
+            if refused.returncode != 0:
+                print(f"SKIP {name}: no small file system ({refused.stderr.strip() or 'mount refused'})")
+                return name, None, []
+        try:
+            return self.run_prepared(name, script, options, native, test_dir, timeout, command, env,
+                                     reported_path, work_dir, expected_out)
+        finally:
+            if mounted is not None:
+                subprocess.run(["umount", "-l", str(mounted)], capture_output=True)
+
+    def run_prepared(self, name, script, options, native, test_dir, timeout, command, env, reported_path,
+                     work_dir, expected_out):
+        problems = []
         for entry in options["setup-files"]:
             file_name, _, text = entry.partition("=")
             (test_dir / file_name).parent.mkdir(parents=True, exist_ok=True)

@@ -1,0 +1,124 @@
+// FileStream: line ends of every style, lines cut at the limit, line ends that fall on
+// the edge of the read buffer, reads by count, and write failures that must be
+// reported rather than lost in the buffer.
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_fixture.h"
+#include "system/file_stream.h"
+
+using namespace zarnik;
+
+namespace {
+
+std::vector<std::string> allLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::unique_ptr<FileStream> stream = FileStream::open(path, FileMode::Read);
+  REQUIRE(stream);
+  std::string line;
+  while (stream->readLine(line)) lines.push_back(line);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST_SUITE_BEGIN("file_stream");
+
+TEST_CASE("readLine splits at LF, CR and CR LF, and at the end of the file") {
+  test::ScratchDirectory scratch("zarnik-stream");
+  const std::string path = scratch.file("lines.txt");
+  // Two lines whose line end starts at the read buffer's last byte.
+  const std::string first(30000, 'w');
+  const std::string atEdge(FileStream::BufferSize - 1 - first.size() - 1, 'x');
+  const std::string full(MaxFileLineLength, 'y');
+  struct Case {
+    const char* what;
+    std::string contents;
+    Lines lines;
+  } cases[] = {
+      {"no final line end", "a\nb\nc", {"a", "b", "c"}},
+      {"mixed styles", "a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+      {"empty lines of each style", "\n\r\n\r\rx", {"", "", "", "", "x"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"empty file", "", {}},
+      {"CR LF split by the buffer's edge", first + "\n" + atEdge + "\r\nnext", {first, atEdge, "next"}},
+      {"lone CR at the buffer's edge", first + "\n" + atEdge + "\rnext", {first, atEdge, "next"}},
+      {"CR as the file's last byte", "a\r", {"a"}},
+      {"a full line keeps its line end", full + "\r\nz", {full, "z"}},
+      {"a longer line comes back in pieces", full + "ab\nz", {full, "ab", "z"}},
+      {"a full line at the end of the file", full, {full}},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    test::writeFile(path, c.contents);
+    const Lines lines = allLines(path);
+    CHECK(lines.size() == c.lines.size());
+    CHECK(lines == c.lines);
+  }
+}
+
+TEST_CASE("read by count continues where the lines left off, and rewind starts again") {
+  test::ScratchDirectory scratch("zarnik-stream");
+  const std::string path = scratch.file("data.txt");
+  std::string big(3 * FileStream::BufferSize + 17, 'q');
+  big[FileStream::BufferSize + 5] = 'Q';
+  test::writeFile(path, "first\r\n" + big);
+  std::unique_ptr<FileStream> stream = FileStream::open(path, FileMode::Read);
+  REQUIRE(stream);
+  std::string line;
+  REQUIRE(stream->readLine(line));
+  CHECK(line == "first");
+  std::string text;
+  CHECK(stream->read(text, 2 * FileStream::BufferSize) == 2 * FileStream::BufferSize);
+  CHECK(text == big.substr(0, 2 * FileStream::BufferSize));
+  text.clear();
+  CHECK(stream->read(text, 1u << 30) == big.size() - 2 * FileStream::BufferSize);
+  text.clear();
+  CHECK(stream->read(text, 10) == 0);
+  CHECK_FALSE(stream->readLine(line));
+  REQUIRE(stream->rewind());
+  CHECK(stream->read(text, 3) == 3);
+  CHECK(text == "fir");
+}
+
+TEST_CASE("writes reach the file in order, in append mode at its end") {
+  test::ScratchDirectory scratch("zarnik-stream");
+  const std::string path = scratch.file("out.txt");
+  test::writeFile(path, "old\n");
+  const std::string large(FileStream::BufferSize + 3, 'L');
+  {
+    std::unique_ptr<FileStream> stream = FileStream::open(path, FileMode::Append);
+    REQUIRE(stream);
+    CHECK(stream->write("small,"));
+    CHECK(stream->write(large));
+    CHECK(stream->write(",tail"));
+    CHECK(stream->close());
+  }
+  CHECK(test::readFile(path) == "old\nsmall," + large + ",tail");
+  {
+    std::unique_ptr<FileStream> stream = FileStream::open(path, FileMode::Write);
+    REQUIRE(stream);
+    CHECK(test::readFile(path).empty());  // truncated when opened
+    CHECK(stream->write("new"));
+  }  // closed by its destructor
+  CHECK(test::readFile(path) == "new");
+  CHECK_FALSE(FileStream::open(scratch.file("missing.txt"), FileMode::Read));
+  CHECK_FALSE(FileStream::open(scratch.directory(), FileMode::Read));
+}
+
+TEST_CASE("a write the system refuses is reported, by the write or at the latest by close") {
+  std::unique_ptr<FileStream> full = FileStream::open("/dev/full", FileMode::Write);
+  REQUIRE(full);
+  CHECK(full->write("buffered"));
+  CHECK_FALSE(full->close());
+
+  full = FileStream::open("/dev/full", FileMode::Write);
+  REQUIRE(full);
+  CHECK_FALSE(full->write(std::string(FileStream::BufferSize + 1, 'x')));
+  CHECK_FALSE(full->write("x"));  // once failed, every later write fails
+  CHECK_FALSE(full->close());
+}
