@@ -27,6 +27,10 @@ int transferFiles(const std::string& sourceArgument, const std::string& destinat
   if (!paths::makeAbsolute(sourceArgument, source) || !paths::makeAbsolute(destinationArgument, destination)) {
     return 0;
   }
+  // A destination written as a folder ("dir\") must be one: several files are never
+  // poured into one file that merely has the folder's name.
+  const char last = destinationArgument.empty() ? '\0' : destinationArgument.back();
+  if ((last == '\\' || last == '/') && !paths::isDirectory(destination)) return 0;
   const bool otherVolume = paths::onDifferentVolumes(source, destination);
   source = filePattern(source);
   destination = filePattern(destination);
@@ -47,6 +51,7 @@ int transferFiles(const std::string& sourceArgument, const std::string& destinat
     }
     bool done;
     if (kind == Transfer::Move && !otherVolume) {
+      if (paths::isReadOnly(target)) return 0;
       done = MoveFileExA(from.c_str(), target.c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
     } else {
       done = paths::copyFileSafely(from, target, !overwrite, kind == Transfer::Move);

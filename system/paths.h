@@ -16,6 +16,7 @@ namespace zarnik::paths {
 bool makeAbsolute(const std::string& path, std::string& full);
 
 bool hasWildcards(const std::string& path);
+bool isReadOnly(const std::string& path);
 bool isDirectory(const std::string& path);
 // A pattern exists when something matches it; any other path when its attributes
 // can be read.

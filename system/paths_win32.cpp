@@ -40,6 +40,11 @@ bool makeAbsolute(const std::string& path, std::string& full) {
 
 bool hasWildcards(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
+bool isReadOnly(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 bool isDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -110,6 +115,9 @@ bool deleteFile(const std::string& path) {
 }
 
 bool copyFileSafely(const std::string& source, const std::string& target, bool keepExisting, bool verifySize) {
+  // Replacing a file is not writing it, so the system lets a read-only file be
+  // replaced (Wine does); its attribute is honoured here as a write would honour it.
+  if (isReadOnly(target)) return false;
   const std::string staged = createStagingFile(directoryPart(target));
   if (staged.empty()) return false;
   bool sourceFound = false, stagedFound = false;
