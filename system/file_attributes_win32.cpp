@@ -241,7 +241,9 @@ int builtinFileGetLongName(Engine& engine, VariantList& args, Variant& result) {
   wchar_t wide[MAX_PATH];
   char longPath[MAX_PATH];
   bool done = false;
-  if (path.size() < MAX_PATH && MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) > 0) {
+  // The shell parses full paths only; a relative name means the working directory.
+  std::string full;
+  if (paths::makeAbsolute(path, full) && MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, wide, MAX_PATH) > 0) {
     IShellFolder* desktop = nullptr;
     if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
       LPITEMIDLIST items = nullptr;

@@ -106,10 +106,20 @@ int builtinFileRecycle(Engine&, VariantList& args, Variant& result) {
   std::string path;
   result.setInt32(0);
   if (!paths::makeAbsolute(args[0].toText(), path) || !paths::exists(path)) return 0;
-  path.push_back('\0');  // the operation takes a list of names ended by an empty one
+  // The operation takes a list of names, each ended by a zero and the list by another.
+  // A pattern is listed here rather than handed over: Wine's shell recycles only some
+  // of the names a pattern matches.
+  std::string names;
+  if (paths::hasWildcards(path)) {
+    const std::string directory = paths::directoryPart(path);
+    for (const paths::Entry& entry : paths::listMatches(path)) names += directory + entry.name + '\0';
+  } else {
+    names = path + '\0';
+  }
+  names.push_back('\0');
   SHFILEOPSTRUCTA operation{};
   operation.wFunc = FO_DELETE;
-  operation.pFrom = path.c_str();
+  operation.pFrom = names.c_str();
   operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
   if (SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted) result.setInt32(1);
   return 0;

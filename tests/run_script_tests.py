@@ -31,7 +31,7 @@ Header comments at the top of a script tune its test:
   ; small-disk: NAME=KB  the working folder gets NAME, a file system of KB kilobytes
                        (tmpfs, unmounted afterwards) for writes that run out of room;
                        where mounting is not allowed the test is skipped, saying why
-  ; private-trash: yes the recycle bin is the folder "trash" in the working folder
+  ; private-trash: yes the recycle bin is the folder "xdg\\Trash" in the working folder
                        (Wine keeps it in $XDG_DATA_HOME/Trash), never the user's own
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
@@ -165,7 +165,8 @@ class Runner:
         for helper_name in ([] if native else options["helpers"]):
             shutil.copy(Path(self.args.helpers) / (helper_name + ".exe"), test_dir)
         if "private-trash" in options and not native:
-            env = dict(env or os.environ, XDG_DATA_HOME=str(test_dir / "trash"))
+            (test_dir / "xdg").mkdir()  # without it Wine has no bin and deletes for good
+            env = dict(env or os.environ, XDG_DATA_HOME=str(test_dir / "xdg"))
         mounted = None
         if "small-disk" in options:
             mount_name, _, size = options["small-disk"].partition("=")
