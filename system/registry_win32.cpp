@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
@@ -162,10 +163,11 @@ int builtinRegRead(Engine& engine, VariantList& args, Variant& result) {
     return 0;
   }
   const std::string valueName = args[1].toText();
-  std::vector<char> data(MaxValueData);
+  // Not cleared first: only the bytes the system reports are read.
+  const std::unique_ptr<char[]> data(new char[MaxValueData]);
   DWORD type = REG_NONE;
   DWORD size = MaxValueData;
-  const LONG status = RegQueryValueExA(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+  const LONG status = RegQueryValueExA(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.get()), &size);
   RegCloseKey(key);
   if (status == ERROR_FILE_NOT_FOUND) {
     setError(engine, -1);
@@ -175,7 +177,7 @@ int builtinRegRead(Engine& engine, VariantList& args, Variant& result) {
     setError(engine, -2);
     return 0;
   }
-  const std::string_view bytes(data.data(), size);
+  const std::string_view bytes(data.get(), size);
   switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
@@ -191,7 +193,7 @@ int builtinRegRead(Engine& engine, VariantList& args, Variant& result) {
       }
       {
         uint32_t number = 0;
-        std::memcpy(&number, data.data(), sizeof number);
+        std::memcpy(&number, data.get(), sizeof number);
         result.setDouble(static_cast<double>(number));  // unsigned: above 2^31 stays positive
       }
       break;
