@@ -1,5 +1,6 @@
 // KeyNameTable: the names that braces in a key string may hold ({ENTER}, {F5},
-// {CTRLDOWN}, ...), and parseHotKey, which reads a hot key written with them.
+// {CTRLDOWN}, ...): 93 rows, each an ordinary key with its virtual key or a special
+// action of the keystroke sender.
 #pragma once
 
 #include <string_view>
@@ -22,20 +23,5 @@ const KeyName* findKeyName(std::string_view name);
 
 // Whether a virtual key is sent with the extended-key flag.
 bool isExtendedKey(int virtualKey);
-
-struct HotKeySpec {
-  int virtualKey = 0;
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool win = false;
-  // The code HotKeySet stores: virtual key * 65536 + Alt 1, Ctrl 2, Shift 4, Win 8.
-  int keyCode() const { return virtualKey * 65536 + (alt ? 1 : 0) + (ctrl ? 2 : 0) + (shift ? 4 : 0) + (win ? 8 : 0); }
-};
-
-// Leading + ^ ! # modifiers, then {NAME} (an ordinary row) or one character, whose
-// own shift state is added. Anything after the key is ignored. False when the key
-// cannot be read.
-bool parseHotKey(std::string_view text, HotKeySpec& hotKey);
 
 }  // namespace zarnik

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "automation/key_names.h"
+#include "automation/key_grammar.h"
 #include "core/variant.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "automation/key_names.h"
+#include "automation/key_grammar.h"
 #include "engine/engine.h"
 #include "system/file_management.h"
 

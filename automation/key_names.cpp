@@ -1,11 +1,7 @@
-// The key-name table in its fixed order, and the hot-key parser (which asks the
-// keyboard layout for the key of a character).
+// The key-name table in its fixed order: the names that braces in a key string may
+// hold, with the virtual key of each ordinary row. Portable, so that the grammar of
+// key strings can be tested without Windows.
 #include "automation/key_names.h"
-
-#include <windows.h>
-#include <strings.h>
-
-#include <string>
 
 namespace zarnik {
 namespace {
@@ -37,55 +33,36 @@ constexpr KeyName KeyNames[] = {
 };
 static_assert(sizeof KeyNames / sizeof KeyNames[0] == 93, "the key-name table has 93 rows");
 
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameName(const char* row, std::string_view name) {
+  size_t i = 0;
+  for (; i < name.size(); ++i) {
+    if (row[i] == '\0' || row[i] != upperLetter(name[i])) return false;
+  }
+  return row[i] == '\0';
+}
+
 }  // namespace
 
 const KeyName* findKeyName(std::string_view name) {
-  const std::string text(name);
   for (const KeyName& row : KeyNames) {
-    if (strcasecmp(row.name, text.c_str()) == 0) return &row;
+    if (sameName(row.name, name)) return &row;
   }
   return nullptr;
 }
 
 bool isExtendedKey(int vk) {
   switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT:
-    case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_APPS: case VK_LWIN: case VK_RWIN:
-    case VK_RMENU: case VK_RCONTROL: case VK_SLEEP:
+    case 33: case 34: case 35: case 36:  // page up, page down, end, home
+    case 37: case 38: case 39: case 40:  // the arrows
+    case 45: case 46:                    // insert, delete
+    case 111: case 93: case 91: case 92: // numeric-pad divide, applications, both Windows keys
+    case 165: case 163: case 95:         // right Alt, right Ctrl, sleep
       return true;
     default:
-      return vk >= 166 && vk <= 183;
+      return vk >= 166 && vk <= 183;     // browser, volume, media and launch keys
   }
-}
-
-bool parseHotKey(std::string_view text, HotKeySpec& hotKey) {
-  hotKey = HotKeySpec{};
-  size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') hotKey.shift = true;
-    else if (c == '^') hotKey.ctrl = true;
-    else if (c == '!') hotKey.alt = true;
-    else if (c == '#') hotKey.win = true;
-    else break;
-  }
-  if (i >= text.size()) return false;
-  if (text[i] == '{') {
-    const size_t close = text.find('}', i + 1);
-    if (close == std::string_view::npos) return false;
-    const KeyName* row = findKeyName(text.substr(i + 1, close - i - 1));
-    if (row == nullptr || row->special) return false;
-    hotKey.virtualKey = row->code;
-    return true;
-  }
-  const SHORT scan = VkKeyScanA(text[i]);
-  if (scan == -1) return false;
-  hotKey.virtualKey = scan & 0xFF;
-  const int shiftState = (scan >> 8) & 0xFF;
-  if (shiftState & 1) hotKey.shift = true;
-  if (shiftState & 2) hotKey.ctrl = true;
-  if (shiftState & 4) hotKey.alt = true;
-  return true;
 }
 
 }  // namespace zarnik
