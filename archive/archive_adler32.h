@@ -25,6 +25,18 @@ class Adler32 {
     }
   }
 
+  // The same as update() with count copies of one byte, in constant time (a screen
+  // checksum feeds long runs of the value that pixels off the screen read as).
+  void updateRepeated(uint8_t byte, uint64_t count) {
+    // After n equal bytes v: low += n*v, high += n*low + v*n*(n+1)/2. Only n modulo
+    // 2*Modulus matters, which keeps the products within 64 bits.
+    const uint64_t n = count % (2 * uint64_t{Modulus});
+    const uint64_t triangle = n * (n + 1) / 2 % Modulus;
+    const uint64_t newHigh = (high_ + n % Modulus * low_ + byte * triangle) % Modulus;
+    low_ = static_cast<uint32_t>((low_ + n % Modulus * byte) % Modulus);
+    high_ = static_cast<uint32_t>(newHigh);
+  }
+
   uint32_t value() const { return high_ << 16 | low_; }
 
  private:
