@@ -21,6 +21,7 @@
 #include "engine/hot_keys.h"
 #include "engine/options.h"
 #include "engine/run_as.h"
+#include "engine/send_keys_state.h"
 #include "engine/user_functions.h"
 #include "engine/wait_state.h"
 #include "text/pattern_cache.h"
@@ -69,6 +70,9 @@ struct Engine : ScriptState {
   BlockStack blocks;
   std::vector<int> partnerLines;  // learned WEnd/Until/Next line of a While/Do/For line (0: not yet)
   std::vector<BranchLines> branchLines;  // learned per block If and Select line
+
+  // Keystrokes: modifiers held from one Send to the next.
+  SendKeysState sendKeys;
 
   // Start-up: the running executable and the working directory at start.
   std::string executablePath;

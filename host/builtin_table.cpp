@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "automation/input_builtins.h"
 #include "engine/builtins_archive.h"
 #include "engine/builtins_language.h"
 #include "engine/options.h"
@@ -252,7 +253,7 @@ const BuiltinEntry builtinTable[] = {
     {"RUN", builtinRun, 1, 3},
     {"RUNASSET", builtinRunAsSet, 0, 4},
     {"RUNWAIT", builtinRunWait, 1, 3},
-    {"SEND", notAvailable<"Send">, 1, 2},
+    {"SEND", builtinSend, 1, 2},
     {"SETERROR", builtinSetError, 1, 1},
     {"SHUTDOWN", builtinShutdown, 1, 1},
     {"SIN", builtinSin, 1, 1},

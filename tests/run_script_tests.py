@@ -33,6 +33,16 @@ Header comments at the top of a script tune its test:
                        where mounting is not allowed the test is skipped, saying why
   ; private-trash: yes the recycle bin is the folder "xdg\\Trash" in the working folder
                        (Wine keeps it in $XDG_DATA_HOME/Trash), never the user's own
+  ; receiver: NAME ARGS   starts tests/helpers/NAME.exe ARGS --piped before the
+                       script and waits until it prints "ready" (a window that
+                       receives the script's keys and clicks has the focus); after
+                       the script (and expect-helper) its standard input is closed
+                       and what it prints then is compared with NAME.target when
+                       that file exists
+  ; companion: MS FILE.zrk   packs FILE.zrk (beside the script) and runs it MS ms after
+                       the script started; it must exit with 0
+  ; desktop: yes       uses the keyboard, mouse or screen (receiver and companion
+                       imply it)
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
@@ -109,9 +119,9 @@ class Runner:
 
     def run_one(self, root: Path, script: Path):
         options = read_header(script)
-        if "dialog" in options or "actor" in options:
-            # Boxes share one caption and hot keys one keyboard: such tests take the
-            # desktop one at a time.
+        if any(key in options for key in ("dialog", "actor", "receiver", "companion", "desktop")):
+            # Boxes share one caption, hot keys and typing one keyboard, clicks one
+            # mouse: such tests take the desktop one at a time.
             with self.desktop:
                 return self.run_test(root, script, options)
         return self.run_test(root, script, options)
@@ -191,6 +201,16 @@ class Runner:
             file_name, _, text = entry.partition("=")
             (test_dir / file_name).parent.mkdir(parents=True, exist_ok=True)
             (test_dir / file_name).write_bytes(text.encode("latin-1"))
+        receiver = companion = None
+        if "receiver" in options and not native:
+            receiver, problem = self.start_receiver(options["receiver"], test_dir)
+            if problem:
+                return name, False, [problem]
+        if "companion" in options and not native:
+            companion, problem = self.start_companion(options["companion"], script, test_dir)
+            if problem:
+                self.stop_receiver(receiver, timeout)
+                return name, False, [problem]
         dialog = None
         if "dialog" in options and not native:
             dialog = subprocess.Popen([WINE, str(Path(self.args.helpers) / "dialog_closer.exe"),
@@ -205,7 +225,9 @@ class Runner:
             result = subprocess.run(command, capture_output=True, timeout=timeout, cwd=test_dir,
                                     env=None if native else env)
         except subprocess.TimeoutExpired as expired:
-            for helper in (dialog, actor):
+            if companion:
+                companion.timer.cancel()
+            for helper in (dialog, actor, receiver, companion and companion.process):
                 if helper:
                     helper.kill()
             partial = (expired.stdout or b"").decode("latin-1")
@@ -219,6 +241,14 @@ class Runner:
             problems += compare(name, "output", expected_text(expected_out, reported_path, work_dir), actual)
         elif actual:
             problems.append(f"unexpected output: {actual!r}")
+        if receiver:
+            received = self.stop_receiver(receiver, timeout)
+            expected_received = expected_file(script, ".target", self.args.width)
+            if expected_received.exists():
+                problems += compare(name, "receiver output", expected_text(expected_received, reported_path, work_dir),
+                                    received)
+        if companion:
+            problems += companion.finish(timeout)
         want_exit = int(options["exit"])
         if result.returncode != want_exit:
             problems.append(f"exit code {result.returncode}, expected {want_exit}")
@@ -247,6 +277,46 @@ class Runner:
             problems.append("stderr: " + result.stderr.decode("latin-1")[-2000:])
         return name, not problems, problems
 
+    def start_receiver(self, spec, test_dir):
+        """Starts the receiving program and waits for its "ready" line: (process, problem)."""
+        words = shlex.split(spec)
+        process = subprocess.Popen([WINE, str(Path(self.args.helpers) / (words[0] + ".exe"))] + words[1:] + ["--piped"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   cwd=test_dir)
+        ready = []
+        reader = threading.Thread(target=lambda: ready.append(process.stdout.readline()), daemon=True)
+        reader.start()
+        reader.join(60)
+        line = ready[0].decode("latin-1").strip() if ready else "(nothing within 60 s)"
+        if line != "ready":
+            process.kill()
+            return None, f"receiver {words[0]} did not get ready: {line}"
+        return process, None
+
+    @staticmethod
+    def stop_receiver(process, timeout):
+        """Closes the receiver's standard input (its signal to end) and returns what it
+        printed after "ready"."""
+        if process is None:
+            return ""
+        try:
+            out, _ = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            out, _ = process.communicate()
+        return out.decode("latin-1").replace("\r\n", "\n")
+
+    def start_companion(self, spec, script, test_dir):
+        """Packs the companion script now and starts it after its delay, in the background."""
+        delay, _, file_name = spec.partition(" ")
+        source = script.parent / file_name.strip()
+        exe = test_dir / (source.stem + ".exe")
+        packed = subprocess.run([self.args.packer, "--runtime", self.args.runtime, "--script", str(source),
+                                 "-o", str(exe)], capture_output=True, text=True)
+        if packed.returncode != 0:
+            return None, f"packing {file_name} failed: {packed.stderr.strip()}"
+        return Companion([WINE, str(exe), "/ErrorStdOut"], int(delay) / 1000, test_dir), None
+
     def wine_command(self, exe, command_line):
         """Wine re-quotes argv items (a quote becomes \\"), so a command line holding
         quotes reaches the program through the raw_launch helper, exactly as written."""
@@ -254,6 +324,35 @@ class Runner:
             env = dict(os.environ, ZARNIK_RAW_ARGS=command_line)
             return [WINE, str(Path(self.args.helpers) / "raw_launch.exe"), windows_path(exe)], env
         return [WINE, str(exe)] + command_line.split(), None
+
+
+class Companion:
+    """A second script started while the test script runs."""
+
+    def __init__(self, command, delay, cwd):
+        self.process = None
+        self.failed = None
+        self.timer = threading.Timer(delay, self.start, (command, cwd))
+        self.timer.start()
+
+    def start(self, command, cwd):
+        try:
+            self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=cwd)
+        except OSError as error:
+            self.failed = str(error)
+
+    def finish(self, timeout):
+        self.timer.join()
+        if self.failed or self.process is None:
+            return [f"companion did not start: {self.failed}"]
+        try:
+            out, _ = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            return ["companion did not end"]
+        if self.process.returncode != 0:
+            return [f"companion exited with {self.process.returncode}: {out.decode('latin-1')!r}"]
+        return []
 
 
 def x86_verdict(probe: Path):

@@ -22,15 +22,30 @@ std::string tokens(std::string_view text, bool raw = false) {
     if (!out.empty()) out += ' ';
     switch (token.kind) {
       case KeyTokenKind::Modifier:
-        out += "M" + std::to_string(token.modifier);
+        out += 'M';
+        out += std::to_string(token.modifier);
         break;
       case KeyTokenKind::Character:
-        out += token.unclosedBrace ? std::string("{?") : "'" + std::string(1, token.character) + "'";
+        if (token.unclosedBrace) {
+          out += "{?";
+        } else {
+          out += '\'';
+          out += token.character;
+          out += '\'';
+        }
         break;
       case KeyTokenKind::Braced:
-        out += "[" + std::string(token.name) + "|" + (token.row ? token.row->name : "?") + "|" +
-               modes[static_cast<int>(token.mode)] + "|" + std::to_string(token.count) + "|" +
-               std::string(token.parameter) + "]";
+        out += '[';
+        out += token.name;
+        out += '|';
+        out += token.row ? token.row->name : "?";
+        out += '|';
+        out += modes[static_cast<int>(token.mode)];
+        out += '|';
+        out += std::to_string(token.count);
+        out += '|';
+        out += token.parameter;
+        out += ']';
         break;
     }
   }
