@@ -37,7 +37,7 @@ Header comments at the top of a script tune its test:
                        script and waits until it prints "ready" (a window that
                        receives the script's keys and clicks has the focus); after
                        the script (and expect-helper) its standard input is closed
-                       and what it prints then is compared with NAME.target when
+                       and what it prints then is compared with NAME.received when
                        that file exists
   ; companion: MS FILE.zrk   packs FILE.zrk (beside the script) and runs it MS ms after
                        the script started; it must exit with 0
@@ -243,7 +243,7 @@ class Runner:
             problems.append(f"unexpected output: {actual!r}")
         if receiver:
             received = self.stop_receiver(receiver, timeout)
-            expected_received = expected_file(script, ".target", self.args.width)
+            expected_received = expected_file(script, ".received", self.args.width)
             if expected_received.exists():
                 problems += compare(name, "receiver output", expected_text(expected_received, reported_path, work_dir),
                                     received)
