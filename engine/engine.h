@@ -19,6 +19,7 @@
 #include "engine/block_structure.h"
 #include "engine/host_state.h"
 #include "engine/hot_keys.h"
+#include "engine/internet_state.h"
 #include "engine/options.h"
 #include "engine/run_as.h"
 #include "engine/send_keys_state.h"
@@ -47,6 +48,18 @@ enum class RunState : int32_t {
 struct FileHandleTable;
 struct FileHandleTableDeleter {
   void operator()(FileHandleTable* table) const;
+};
+
+// The libraries of DllOpen (system/dll_call.h) and the sound device SoundPlay leaves
+// open (system/sound.h). The engine only holds them; destroying them frees every
+// library still loaded and closes the device.
+struct LibraryTable;
+struct LibraryTableDeleter {
+  void operator()(LibraryTable* table) const;
+};
+struct SoundDevice;
+struct SoundDeviceDeleter {
+  void operator()(SoundDevice* device) const;
 };
 
 struct Engine : ScriptState {
@@ -89,6 +102,11 @@ struct Engine : ScriptState {
 
   // Files and directory searches.
   std::unique_ptr<FileHandleTable, FileHandleTableDeleter> files;
+
+  // Proxies and the background download; libraries; sound.
+  InternetState internet;
+  std::unique_ptr<LibraryTable, LibraryTableDeleter> libraries;
+  std::unique_ptr<SoundDevice, SoundDeviceDeleter> sound;
 };
 
 }  // namespace zarnik

@@ -69,6 +69,15 @@ bool macroValue(ScriptState& state, const std::string& upperName, Variant& out) 
   if (upperName == "TAB") { out.setString("\t"); return true; }
   if (upperName == "NUMPARAMS") { out.setInt32(engine.numParams); return true; }
   if (upperName == "COMPILED") { out.setInt32(1); return true; }
+  if (upperName == "INETGETACTIVE") { out.setInt32(engine.internet.download.busy ? 1 : 0); return true; }
+  if (upperName == "INETGETBYTESREAD") {
+    // Past 2 GiB the count no longer fits the 32-bit form; a wrapped negative number
+    // would read as a failed download.
+    const int64_t bytes = engine.internet.download.bytesRead;
+    if (bytes == static_cast<int32_t>(bytes)) out.setInt32(static_cast<int32_t>(bytes));
+    else out.setInt64(bytes);
+    return true;
+  }
   if (upperName == "SCRIPTFULLPATH") { out.setString(engine.scriptFullPath); return true; }
   if (upperName == "SCRIPTNAME") { out.setString(engine.scriptName); return true; }
   if (upperName == "SCRIPTDIR") { out.setString(engine.scriptDir); return true; }

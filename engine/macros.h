@@ -16,7 +16,7 @@ struct Engine;
 class Variant;
 
 // The macros that ask the operating system (folders, names, versions, the desktop,
-// the environment, the background download). False when upperName is none of them.
+// the environment). False when upperName is none of them.
 bool systemMacroValue(Engine& engine, std::string_view upperName, Variant& out);
 
 // An environment variable, empty when unset or longer than maxLength.

@@ -4,6 +4,7 @@
 #include "engine/run_loop.h"
 
 #include "core/limits.h"
+#include "core/platform.h"
 #include "core/token_cache.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
@@ -25,8 +26,16 @@ void runExitFunction(Engine& engine) {
   engine.runState = RunState::Stopped;
 }
 
+// A background download stops at its next read and removes its unfinished file;
+// nothing below may run while it still holds its handles.
+void stopBackgroundDownload(Engine& engine) {
+  engine.internet.download.stopRequested = true;
+  while (engine.internet.download.busy) platform::sleepMilliseconds(10);
+}
+
 void exitPath(Engine& engine) {
   engine.host.shuttingDown = true;
+  stopBackgroundDownload(engine);
   destroyAllGuiWindows(engine);
   if (!engine.quitReceived) {
     runExitFunction(engine);

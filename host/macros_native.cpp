@@ -77,8 +77,6 @@ bool systemMacroValue(Engine&, std::string_view name, Variant& out) {
   }
   if (name == "LOGONDOMAIN") { out.setString(environmentValue("USERDOMAIN", 259)); return true; }
   if (name == "LOGONDNSDOMAIN") { out.setString(environmentValue("USERDNSDOMAIN", 259)); return true; }
-  if (name == "INETGETBYTESREAD") { out.setInt32(-1); return true; }  // no downloads on this build
-  if (name == "INETGETACTIVE") { out.setInt32(0); return true; }
   return false;
 }
 

@@ -213,10 +213,6 @@ bool systemMacroValue(Engine&, std::string_view name, Variant& out) {
   }
   if (name == "LOGONDOMAIN") { out.setString(environmentValue("USERDOMAIN", MaxPathLength - 1)); return true; }
   if (name == "LOGONDNSDOMAIN") { out.setString(environmentValue("USERDNSDOMAIN", MaxPathLength - 1)); return true; }
-  // No background download exists in this build (InetGet is not provided), so the
-  // download macros read as "none yet" and "not running".
-  if (name == "INETGETBYTESREAD") { out.setInt32(-1); return true; }
-  if (name == "INETGETACTIVE") { out.setInt32(0); return true; }
   return false;
 }
 

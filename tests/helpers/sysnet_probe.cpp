@@ -1,0 +1,105 @@
+// Test helper for the system built-ins: a second program that looks at or changes
+// what a script shares with other programs, answering through its exit code (0 yes,
+// 1 no, 2 bad use).
+//   sysnet_probe clip-put TEXT       puts TEXT on the clipboard
+//   sysnet_probe clip-is TEXT        is TEXT on the clipboard?
+//   sysnet_probe clip-bitmap         puts a bitmap, and no text, on the clipboard
+//   sysnet_probe env-is NAME VALUE   does this process's environment hold NAME=VALUE?
+//   sysnet_probe env-unset NAME      is NAME missing from this process's environment?
+//   sysnet_probe mem-total KB        is the total physical memory KB kilobytes?
+//   sysnet_probe hang SECONDS        shows a window, then stops answering messages
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool openClipboard() {
+  // Another program (the desktop's clipboard manager) may hold it for a moment.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (OpenClipboard(nullptr)) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+int clipPut(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  std::memcpy(GlobalLock(memory), text, size);
+  GlobalUnlock(memory);
+  if (!openClipboard()) return 1;
+  EmptyClipboard();
+  const bool done = SetClipboardData(CF_TEXT, memory) != nullptr;
+  CloseClipboard();
+  return done ? 0 : 1;
+}
+
+int clipIs(const char* expected) {
+  if (!openClipboard()) return 1;
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* locked = static_cast<const char*>(GlobalLock(data))) {
+      text = locked;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text == expected ? 0 : 1;
+}
+
+int clipBitmap() {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+  ReleaseDC(nullptr, screen);
+  if (!openClipboard()) return 1;
+  EmptyClipboard();
+  const bool done = SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+  CloseClipboard();
+  return done ? 0 : 1;
+}
+
+int envIs(const char* name, const char* value) {
+  char buffer[32768] = {};
+  const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+  return length > 0 && length < sizeof buffer && std::strcmp(buffer, value) == 0 ? 0 : 1;
+}
+
+int envUnset(const char* name) {
+  char buffer[16];
+  return GetEnvironmentVariableA(name, buffer, sizeof buffer) == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND ? 0 : 1;
+}
+
+int memTotal(const char* kilobytes) {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  GlobalMemoryStatusEx(&status);
+  return status.ullTotalPhys / 1024 == std::strtoull(kilobytes, nullptr, 10) ? 0 : 1;
+}
+
+// A top-level window whose thread sleeps instead of answering: a broadcast to it
+// waits for its time-out.
+int hang(const char* seconds) {
+  CreateWindowExA(0, "STATIC", "sysnet hung window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                  nullptr, GetModuleHandleA(nullptr), nullptr);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  Sleep(static_cast<DWORD>(std::atoi(seconds)) * 1000);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "clip-put" && argc == 3) return clipPut(argv[2]);
+  if (command == "clip-is" && argc == 3) return clipIs(argv[2]);
+  if (command == "clip-bitmap" && argc == 2) return clipBitmap();
+  if (command == "env-is" && argc == 4) return envIs(argv[2], argv[3]);
+  if (command == "env-unset" && argc == 3) return envUnset(argv[2]);
+  if (command == "mem-total" && argc == 3) return memTotal(argv[2]);
+  if (command == "hang" && argc == 3) return hang(argv[2]);
+  return 2;
+}
