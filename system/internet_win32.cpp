@@ -35,6 +35,9 @@ struct WinInet {
   decltype(&FtpGetFileA) ftpGetFile = nullptr;
   decltype(&FtpGetFileSize) ftpGetFileSize = nullptr;
   decltype(&InternetCrackUrlA) crackUrl = nullptr;
+  // Not required: where present it tells an FTP file's size when FtpGetFileSize
+  // answers 0 for every file (as some implementations of the library do).
+  decltype(&FtpFindFirstFileA) ftpFindFirstFile = nullptr;
 };
 
 template <typename Function>
@@ -60,6 +63,7 @@ const WinInet* winInet() {
         take(library, "FtpOpenFileA", entries.ftpOpenFile) && take(library, "FtpGetFileA", entries.ftpGetFile) &&
         take(library, "FtpGetFileSize", entries.ftpGetFileSize) &&
         take(library, "InternetCrackUrlA", entries.crackUrl);
+    take(library, "FtpFindFirstFileA", entries.ftpFindFirstFile);
     return complete ? &entries : nullptr;
   }();
   return loaded;
@@ -324,7 +328,19 @@ int builtinInetGetSize(Engine& engine, VariantList& args, Variant& result) {
     SetLastError(NO_ERROR);
     const DWORD low = inet->ftpGetFileSize(handles.transfer, &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return 0;
-    result.setInt64(static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low));
+    uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+    if (size == 0 && inet->ftpFindFirstFile) {
+      // The connection carries one command at a time: the open file goes first.
+      inet->closeHandle(handles.transfer);
+      handles.transfer = nullptr;
+      WIN32_FIND_DATAA found{};
+      if (HINTERNET listing = inet->ftpFindFirstFile(handles.connection, url.path.c_str(), &found,
+                                                     INTERNET_FLAG_RELOAD, 0)) {
+        size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        inet->closeHandle(listing);
+      }
+    }
+    result.setInt64(static_cast<int64_t>(size));
     setError(engine, 0);
     return 0;
   }

@@ -31,6 +31,15 @@ Header comments at the top of a script tune its test:
   ; small-disk: NAME=KB  the working folder gets NAME, a file system of KB kilobytes
                        (tmpfs, unmounted afterwards) for writes that run out of room;
                        where mounting is not allowed the test is skipped, saying why
+  ; runtime-file: NAME  copies NAME from the folder of the run-time under test (a
+                       library built for its width) into the working folder (Wine only)
+  ; servers: ARGS      starts tests/helpers/sysnet_servers.py ARGS (servers on
+                       127.0.0.1; see that file) for the run; the NAME=VALUE pairs it
+                       announces are put into the script's environment (Wine only)
+  ; expect-same: A=B   after the run, the files A and B of the working folder must
+                       hold the same bytes (a download and what the server sent)
+  ; sound: null        the run-time gets a sound device that plays into nothing at the
+                       pace of the sound (ALSA's null device), where ALSA is installed
   ; private-trash: yes the recycle bin is the folder "xdg\\Trash" in the working folder
                        (Wine keeps it in $XDG_DATA_HOME/Trash), never the user's own
   ; receiver: NAME ARGS   starts tests/helpers/NAME.exe ARGS --piped before the
@@ -41,8 +50,8 @@ Header comments at the top of a script tune its test:
                        that file exists
   ; companion: MS FILE.zrk   packs FILE.zrk (beside the script) and runs it MS ms after
                        the script started; it must exit with 0
-  ; desktop: yes       uses the keyboard, mouse or screen (receiver and companion
-                       imply it)
+  ; desktop: yes       uses the keyboard, mouse, screen or clipboard, or leaves a
+                       window that stops answering (receiver and companion imply it)
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
@@ -70,18 +79,20 @@ import wine_widths
 
 WINE = "/usr/lib/wine/wine64"
 SKIPPED = 77  # ctest's SKIP_RETURN_CODE for the x86 pass
+ALSA_CONFIG = "/usr/share/alsa/alsa.conf"
 HEADER = re.compile(r"^;\s*([a-z-]+):\s?(.*)$")
 
 
 def read_header(script: Path):
-    options = {"exit": "0", "files": [], "expect-files": [], "setup-files": [], "helpers": []}
+    options = {"exit": "0", "files": [], "expect-files": [], "setup-files": [], "helpers": [], "runtime-files": [],
+               "expect-sames": []}
     for raw in script.read_bytes().splitlines():
         line = raw.decode("latin-1").strip()
         match = HEADER.match(line)
         if not match:
             break
         key, value = match.group(1), match.group(2).rstrip()
-        if key in ("file", "expect-file", "setup-file", "helper"):
+        if key in ("file", "expect-file", "setup-file", "helper", "runtime-file", "expect-same"):
             options.setdefault(key + "s", []).append(value)
         else:
             options[key] = value
@@ -174,6 +185,8 @@ class Runner:
             work_dir = windows_path(test_dir)
         for helper_name in ([] if native else options["helpers"]):
             shutil.copy(Path(self.args.helpers) / (helper_name + ".exe"), test_dir)
+        for file_name in ([] if native else options["runtime-files"]):
+            shutil.copy(Path(self.args.runtime).parent / file_name, test_dir)
         if "private-trash" in options and not native:
             (test_dir / "xdg").mkdir()  # without it Wine has no bin and deletes for good
             env = dict(env or os.environ, XDG_DATA_HOME=str(test_dir / "xdg"))
@@ -187,12 +200,43 @@ class Runner:
             if refused.returncode != 0:
                 print(f"SKIP {name}: no small file system ({refused.stderr.strip() or 'mount refused'})")
                 return name, None, []
+        if options.get("sound") == "null" and not native and Path(ALSA_CONFIG).exists():
+            null_sound = Path(__file__).resolve().parent / "helpers" / "sysnet_null_sound.conf"
+            env = dict(env or os.environ, ALSA_CONFIG_PATH=f"{ALSA_CONFIG}:{null_sound}")
+        servers = None
+        if "servers" in options and not native:
+            servers, announced = self.start_servers(options["servers"], test_dir)
+            if servers is None:
+                return name, False, [announced]
+            env = dict(env or os.environ, **announced)
         try:
             return self.run_prepared(name, script, options, native, test_dir, timeout, command, env,
                                      reported_path, work_dir, expected_out)
         finally:
             if mounted is not None:
                 subprocess.run(["umount", "-l", str(mounted)], capture_output=True)
+            if servers is not None:
+                servers.stdin.close()
+                try:
+                    servers.wait(timeout=60)
+                except subprocess.TimeoutExpired:
+                    servers.kill()
+
+    def start_servers(self, arguments, test_dir):
+        """Starts the test servers of a `servers:` header with Debian's python3 (which
+        has pyftpdlib); returns the process and the pairs of its READY line, or None
+        and what went wrong. The servers stop when their standard input closes."""
+        helper = Path(__file__).resolve().parent / "helpers" / "sysnet_servers.py"
+        with open(test_dir / "servers.log", "wb") as log:
+            process = subprocess.Popen(["/usr/bin/python3", str(helper), "--dir", str(test_dir),
+                                        "--helpers", self.args.helpers] + shlex.split(arguments),
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)
+        line = process.stdout.readline().decode("latin-1")
+        if not line.startswith("READY"):
+            process.kill()
+            process.wait()
+            return None, f"servers did not start ({line.strip()!r}): " + (test_dir / "servers.log").read_text()[-2000:]
+        return process, dict(pair.split("=", 1) for pair in line.split()[1:])
 
     def run_prepared(self, name, script, options, native, test_dir, timeout, command, env, reported_path,
                      work_dir, expected_out):
@@ -273,6 +317,12 @@ class Runner:
                 problems.append(f"{file_name} differs from {fixture}")
             elif abs(produced.stat().st_mtime - source.stat().st_mtime) > 2:
                 problems.append(f"{file_name} did not get the member's last-write time")
+        for entry in options["expect-sames"]:
+            first, _, second = (test_dir / part for part in entry.partition("=")[::2])
+            if not first.exists() or not second.exists():
+                problems.append(f"{entry}: {first.name if not first.exists() else second.name} is missing")
+            elif first.read_bytes() != second.read_bytes():
+                problems.append(f"{entry}: the two files differ")
         if problems and result.stderr:
             problems.append("stderr: " + result.stderr.decode("latin-1")[-2000:])
         return name, not problems, problems
