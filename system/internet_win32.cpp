@@ -79,6 +79,10 @@ struct Url {
   INTERNET_PORT port = 0;
 };
 
+// A scheme the library does not know names no protocol: "xyz://host/file" is not an
+// HTTP address, whatever a server at that host and port would answer.
+bool isKnownScheme(INTERNET_SCHEME scheme) { return scheme > INTERNET_SCHEME_DEFAULT; }
+
 bool splitUrl(const WinInet& inet, const std::string& text, Url& url) {
   char host[UrlPartLength + 1] = {}, user[UrlPartLength + 1] = {}, password[UrlPartLength + 1] = {};
   char path[UrlPartLength + 1] = {}, extra[UrlPartLength + 1] = {}, scheme[UrlPartLength + 1] = {};
@@ -97,6 +101,7 @@ bool splitUrl(const WinInet& inet, const std::string& text, Url& url) {
   parts.lpszExtraInfo = extra;
   parts.dwExtraInfoLength = sizeof extra;
   if (!inet.crackUrl(text.c_str(), 0, 0, &parts)) return false;
+  if (!isKnownScheme(parts.nScheme)) return false;
   url.text = text;
   url.scheme = parts.nScheme;
   url.host = host;

@@ -4,6 +4,8 @@
 #include <iphlpapi.h>
 #include <icmpapi.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "system/internet.h"
@@ -33,9 +35,11 @@ int32_t pingError(DWORD status) {
 }
 
 // A dotted address as it is, a name through the resolver; false when neither works.
+// No name at all is no host, although the resolver would take it for this machine.
 bool resolveHost(const std::string& host, IPAddr& address) {
+  if (host.empty()) return false;
   const unsigned long dotted = inet_addr(host.c_str());
-  if (dotted != INADDR_NONE && !host.empty()) {
+  if (dotted != INADDR_NONE) {
     address = dotted;
     return true;
   }

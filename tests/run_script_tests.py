@@ -318,7 +318,7 @@ class Runner:
             elif abs(produced.stat().st_mtime - source.stat().st_mtime) > 2:
                 problems.append(f"{file_name} did not get the member's last-write time")
         for entry in options["expect-sames"]:
-            first, _, second = (test_dir / part for part in entry.partition("=")[::2])
+            first, second = (test_dir / part for part in entry.partition("=")[::2])
             if not first.exists() or not second.exists():
                 problems.append(f"{entry}: {first.name if not first.exists() else second.name} is missing")
             elif first.read_bytes() != second.read_bytes():

@@ -8,6 +8,7 @@
 //   sysnet_probe env-unset NAME      is NAME missing from this process's environment?
 //   sysnet_probe mem-total KB        is the total physical memory KB kilobytes?
 //   sysnet_probe hang SECONDS        shows a window, then stops answering messages
+//   sysnet_probe wav FILE MS         writes MS milliseconds of silence as a WAV file
 #include <windows.h>
 
 #include <cstdlib>
@@ -90,6 +91,38 @@ int hang(const char* seconds) {
   return 0;
 }
 
+// 8-bit mono PCM at 8,000 samples a second: the header and the silent samples (128).
+int wav(const char* file, const char* milliseconds) {
+  const DWORD samples = static_cast<DWORD>(std::atoi(milliseconds)) * 8;
+  std::string data = "RIFF....WAVEfmt ";
+  auto put32 = [&data](DWORD value) {
+    for (int i = 0; i < 4; ++i) data += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [&data](WORD value) {
+    data += static_cast<char>(value & 0xFF);
+    data += static_cast<char>(value >> 8);
+  };
+  put32(16);
+  put16(1);      // PCM
+  put16(1);      // one channel
+  put32(8000);   // samples a second
+  put32(8000);   // bytes a second
+  put16(1);      // bytes a sample
+  put16(8);      // bits a sample
+  data += "data";
+  put32(samples);
+  data.append(samples, static_cast<char>(128));
+  const DWORD riffSize = static_cast<DWORD>(data.size() - 8);
+  for (int i = 0; i < 4; ++i) data[4 + i] = static_cast<char>((riffSize >> (8 * i)) & 0xFF);
+  HANDLE out = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return 1;
+  DWORD written = 0;
+  const bool done = WriteFile(out, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+                    written == data.size();
+  CloseHandle(out);
+  return done ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,5 +134,6 @@ int main(int argc, char** argv) {
   if (command == "env-unset" && argc == 3) return envUnset(argv[2]);
   if (command == "mem-total" && argc == 3) return memTotal(argv[2]);
   if (command == "hang" && argc == 3) return hang(argv[2]);
+  if (command == "wav" && argc == 4) return wav(argv[2], argv[3]);
   return 2;
 }

@@ -143,7 +143,9 @@ def start_lighttpd(served: Path, work: Path):
     config = work / "lighttpd.conf"
     config.write_text(f'server.document-root = "{served}"\nserver.bind = "127.0.0.1"\nserver.port = {port}\n'
                       f'server.errorlog = "{work / "lighttpd.log"}"\n'
-                      'mimetype.assign = ( "" => "application/octet-stream" )\n')
+                      'mimetype.assign = ( "" => "application/octet-stream" )\n'
+                      # a file a test changes is served as it is now
+                      'server.stat-cache-engine = "disable"\n')
     process = subprocess.Popen(["lighttpd", "-D", "-f", str(config)], stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_listening(port)
