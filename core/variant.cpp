@@ -207,6 +207,12 @@ void arithmetic(Variant& left, const Variant& right, Arithmetic op) {
   }
 }
 
+// Elements of block i of an array of total elements: the last block holds only what
+// is left, so a small array (a result of a few elements) costs a few elements.
+int32_t blockLength(int32_t total, size_t block) {
+  return std::min(ArrayBlockSize, total - static_cast<int32_t>(block) * ArrayBlockSize);
+}
+
 std::unique_ptr<ArrayData> copyArray(const ArrayData& source) {
   auto copy = std::make_unique<ArrayData>();
   copy->total = source.total;
@@ -215,8 +221,9 @@ std::unique_ptr<ArrayData> copyArray(const ArrayData& source) {
   copy->blocks.resize(source.blocks.size());
   for (size_t i = 0; i < source.blocks.size(); ++i) {
     if (!source.blocks[i]) continue;
-    copy->blocks[i] = std::make_unique<Variant[]>(ArrayBlockSize);
-    for (int32_t j = 0; j < ArrayBlockSize; ++j) copy->blocks[i][static_cast<size_t>(j)].assign(source.blocks[i][static_cast<size_t>(j)]);
+    const int32_t length = blockLength(source.total, i);
+    copy->blocks[i] = std::make_unique<Variant[]>(static_cast<size_t>(length));
+    for (int32_t j = 0; j < length; ++j) copy->blocks[i][static_cast<size_t>(j)].assign(source.blocks[i][static_cast<size_t>(j)]);
   }
   return copy;
 }
@@ -546,8 +553,9 @@ Variant* Variant::element(const int32_t* subscripts, int count) {
 
 Variant* Variant::elementAt(int32_t flat) {
   if (!array_ || flat < 0 || flat >= array_->total) return nullptr;
-  std::unique_ptr<Variant[]>& block = array_->blocks[static_cast<size_t>(flat / ArrayBlockSize)];
-  if (!block) block = std::make_unique<Variant[]>(ArrayBlockSize);
+  const size_t index = static_cast<size_t>(flat / ArrayBlockSize);
+  std::unique_ptr<Variant[]>& block = array_->blocks[index];
+  if (!block) block = std::make_unique<Variant[]>(static_cast<size_t>(blockLength(array_->total, index)));
   return &block[static_cast<size_t>(flat % ArrayBlockSize)];
 }
 

@@ -12,12 +12,16 @@
 namespace zarnik {
 namespace {
 
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// name equals the lower-case word, letter case ignored; with prefix, name only begins
+// with it.
+bool namedAs(std::string_view name, std::string_view word, bool prefix = false) {
+  if (prefix ? name.size() < word.size() : name.size() != word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (lowerAscii(name[i]) != word[i]) return false;
   }
-  return lower;
+  return true;
 }
 
 // A word as a script number: x86-64 words that need more than 32 bits stay whole.
@@ -42,16 +46,15 @@ size_t wideLength(const char16_t* text, size_t limit) {
 }  // namespace
 
 std::optional<DllType> dllTypeOf(std::string_view name, bool isReturn) {
-  const std::string lower = lowerAscii(name);
-  if (isReturn && lower == "none") return DllType::None;
-  if (lower == "hwnd") return DllType::Hwnd;
-  if (lower.starts_with("str")) return DllType::Str;
-  if (lower.starts_with("wstr")) return DllType::WStr;
-  if (lower == "int" || lower == "long") return DllType::Int;
-  if (lower == "int_ptr" || lower == "long_ptr") return DllType::IntPtr;
-  if (lower == "short") return DllType::Short;
-  if (lower == "short_ptr") return DllType::ShortPtr;
-  if (lower == "ptr") return DllType::Ptr;
+  if (isReturn && namedAs(name, "none")) return DllType::None;
+  if (namedAs(name, "hwnd")) return DllType::Hwnd;
+  if (namedAs(name, "str", true)) return DllType::Str;
+  if (namedAs(name, "wstr", true)) return DllType::WStr;
+  if (namedAs(name, "int") || namedAs(name, "long")) return DllType::Int;
+  if (namedAs(name, "int_ptr") || namedAs(name, "long_ptr")) return DllType::IntPtr;
+  if (namedAs(name, "short")) return DllType::Short;
+  if (namedAs(name, "short_ptr")) return DllType::ShortPtr;
+  if (namedAs(name, "ptr")) return DllType::Ptr;
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/limits.h"
@@ -16,13 +17,21 @@
 
 namespace zarnik {
 
+// A DllOpen slot keeps its library loaded, so the addresses of the functions called
+// through it hold until DllClose: each name is looked up once (the system's lookup
+// takes the loader's lock and searches the export table).
+struct LibrarySlot {
+  HMODULE module = nullptr;
+  std::unordered_map<std::string, const void*> functions;
+};
+
 struct LibraryTable {
-  std::array<HMODULE, LibrarySlots> slots{};
+  std::array<LibrarySlot, LibrarySlots> slots{};
 };
 
 void LibraryTableDeleter::operator()(LibraryTable* table) const {
-  for (HMODULE module : table->slots) {
-    if (module) FreeLibrary(module);
+  for (const LibrarySlot& slot : table->slots) {
+    if (slot.module) FreeLibrary(slot.module);
   }
   delete table;
 }
@@ -36,23 +45,35 @@ LibraryTable& libraryTable(Engine& engine) {
   return *engine.libraries;
 }
 
+const void* findFunction(HMODULE module, const std::string& name) {
+  if (FARPROC function = GetProcAddress(module, name.c_str())) return reinterpret_cast<const void*>(function);
+  return reinterpret_cast<const void*>(GetProcAddress(module, (name + "A").c_str()));
+}
+
 // The library a DllCall names: a text is a file loaded for this call only, anything
-// else a DllOpen slot. Null when neither gives a library.
-HMODULE callLibrary(Engine& engine, const Variant& library, bool& loadedHere) {
+// else a DllOpen slot. Null when neither gives a library; slot is set for a DllOpen
+// library.
+HMODULE callLibrary(Engine& engine, const Variant& library, bool& loadedHere, LibrarySlot*& slot) {
   loadedHere = false;
+  slot = nullptr;
   if (library.isString()) {
     HMODULE module = LoadLibraryA(library.toText().c_str());
     loadedHere = module != nullptr;
     return module;
   }
-  const int32_t slot = library.toInt32();
-  if (slot < 0 || slot >= LibrarySlots) return nullptr;
-  return libraryTable(engine).slots[static_cast<size_t>(slot)];
+  const int32_t index = library.toInt32();
+  if (index < 0 || index >= LibrarySlots) return nullptr;
+  slot = &libraryTable(engine).slots[static_cast<size_t>(index)];
+  return slot->module;
 }
 
-const void* findFunction(HMODULE module, const std::string& name) {
-  if (FARPROC function = GetProcAddress(module, name.c_str())) return reinterpret_cast<const void*>(function);
-  return reinterpret_cast<const void*>(GetProcAddress(module, (name + "A").c_str()));
+// A name that is not found is not remembered: nothing is kept for names a script
+// only tries.
+const void* slotFunction(LibrarySlot& slot, const std::string& name) {
+  if (auto known = slot.functions.find(name); known != slot.functions.end()) return known->second;
+  const void* function = findFunction(slot.module, name);
+  if (function) slot.functions.emplace(name, function);
+  return function;
 }
 
 }  // namespace
@@ -60,7 +81,7 @@ const void* findFunction(HMODULE module, const std::string& name) {
 int builtinDllOpen(Engine& engine, VariantList& args, Variant& result) {
   LibraryTable& table = libraryTable(engine);
   size_t slot = 0;
-  while (slot < table.slots.size() && table.slots[slot]) ++slot;
+  while (slot < table.slots.size() && table.slots[slot].module) ++slot;
   if (slot == table.slots.size()) {
     reportError(engine, MessageId::TooManyOpenFiles, -1);
     return 1;
@@ -70,7 +91,7 @@ int builtinDllOpen(Engine& engine, VariantList& args, Variant& result) {
     result.setInt32(-1);
     return 0;
   }
-  table.slots[slot] = module;
+  table.slots[slot].module = module;
   result.setInt32(static_cast<int32_t>(slot));
   return 0;
 }
@@ -81,9 +102,10 @@ int builtinDllClose(Engine& engine, VariantList& args, Variant&) {
     reportError(engine, MessageId::InvalidFileHandle, -1);
     return 1;
   }
-  HMODULE& module = libraryTable(engine).slots[static_cast<size_t>(handle)];
-  if (module) FreeLibrary(module);
-  module = nullptr;
+  LibrarySlot& slot = libraryTable(engine).slots[static_cast<size_t>(handle)];
+  if (slot.module) FreeLibrary(slot.module);
+  slot.module = nullptr;
+  slot.functions.clear();
   return 0;
 }
 
@@ -110,8 +132,11 @@ int builtinDllCall(Engine& engine, VariantList& args, Variant& result) {
   }
 
   bool loadedHere = false;
-  HMODULE module = callLibrary(engine, args[0], loadedHere);
-  const void* function = module ? findFunction(module, args[2].toText()) : nullptr;
+  LibrarySlot* slot = nullptr;
+  HMODULE module = callLibrary(engine, args[0], loadedHere, slot);
+  const void* function = !module ? nullptr
+                         : slot  ? slotFunction(*slot, args[2].toText())
+                                 : findFunction(module, args[2].toText());
   if (!function) {
     if (loadedHere) FreeLibrary(module);
     result.setInt32(0);
