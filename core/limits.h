@@ -24,6 +24,8 @@ inline constexpr int LibrarySlots = 64;           // DllOpen handles
 inline constexpr int HotKeySlots = 64;
 inline constexpr int MaxGuiWindows = 1024;
 inline constexpr int GuiControlSlots = 4099;      // control id = window index * 4099 + slot (3..4098)
+inline constexpr int FirstGuiControlSlot = 3;     // 1 and 2 are the dialog commands OK and Cancel
+inline constexpr int GuiEventQueueSize = 16;      // only the newest events survive a slow reader
 
 inline constexpr int MaxFormatField = 65535;     // StringFormat: text of %s, width and precision
 
