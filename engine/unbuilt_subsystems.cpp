@@ -1,5 +1,5 @@
-// What the engine asks of subsystems this build does not have yet (window search,
-// script GUIs). No built-in of this build enters those wait states; if one
+// What the engine asks of subsystems this build does not have yet (window search).
+// No built-in of this build enters that wait state; if one
 // ever did, the script stops with a message instead of waiting on a made-up answer.
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
@@ -12,10 +12,5 @@ bool windowWaitConditionMet(Engine& engine) {
   reportErrorText(engine, "Window waits are not available in this build.", -1);
   return false;
 }
-
-// No script window exists in this build, so no GUI event can be queued and there is
-// no window to destroy at the end.
-bool dispatchGuiEvents(Engine&) { return true; }
-void destroyAllGuiWindows(Engine&) {}
 
 }  // namespace zarnik

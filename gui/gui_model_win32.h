@@ -24,6 +24,7 @@
 
 #include "core/limits.h"
 #include "gui/event_queue.h"
+#include "gui/gui_hooks_win32.h"
 #include "gui/layout_cursor.h"
 #include "gui/slot_table.h"
 
@@ -105,7 +106,8 @@ struct GuiControl {
   FontHandle font;
   BitmapHandle bitmap;  // a picture's image, drawn by the static control
   IconHandle icon;      // an icon control's image
-  bool ownsMenu = false;  // a menu or context menu destroys its pop-up with it
+  bool ownsMenu = false;  // a context menu's pop-up hangs from no menu bar: the record destroys it
+  HMODULE animationLibrary = nullptr;  // an animation opened from a library's resource
   int32_t backgroundColour = -1;
   int32_t textColour = -1;  // a dummy keeps its value here
   HWND tooltip = nullptr;
@@ -113,10 +115,10 @@ struct GuiControl {
   uint16_t resizing = 0;
   // Base layout in client coordinates, the base of resizing. A list-view item keeps its
   // row here (left), a menu item its insert position, a tree item the tree's count.
-  int16_t layoutLeft = 0;
-  int16_t layoutTop = 0;
-  int16_t layoutWidth = 0;
-  int16_t layoutHeight = 0;
+  int32_t layoutLeft = 0;
+  int32_t layoutTop = 0;
+  int32_t layoutWidth = 0;
+  int32_t layoutHeight = 0;
   ControlKind kind = ControlKind::Dummy;
   uint8_t state = ControlState::Initial;  // a list view keeps its last clicked column here
   uint8_t tabPage = NoTabPage;
@@ -172,12 +174,16 @@ struct GuiWindow {
   HMENU contextMenu = nullptr;
   HMENU lastMenu = nullptr;
   HWND lastTreeView = nullptr;
+  // The last inserted tree item, with its tree and parent: a new item goes after it
+  // when it has the same parent. Whoever deletes tree items clears these first.
   HTREEITEM lastTreeItem = nullptr;
-  HTREEITEM lastTreeItemParent = nullptr;  // where the last item went, to insert after it
+  HWND lastTreeItemTree = nullptr;
+  HTREEITEM lastTreeItemParent = nullptr;
   int32_t defaultTreeSelectedImage = -1;
   int32_t defaultTreeImage = -1;
   int32_t savedEditSelectionStart = -1;
   int32_t savedEditSelectionEnd = -1;
+  IconHandle smallIcon;  // GUISetIcon's
 
   ~GuiWindow();
 };
@@ -220,9 +226,6 @@ struct GuiManager {
 
 GuiManager& guiManager();
 
-// Registers the window class "Zarnik v3 GUI", the common controls and the drag image;
-// reads which mouse button is primary.
-void initialiseGuiManager(Engine& engine);
 
 // --- windows ---------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "engine/host_events.h"
 #include "host/resources/resource_ids.h"
 #include "host/tray_tip.h"
+#include "gui/gui_hooks_win32.h"
 
 namespace zarnik {
 namespace {
@@ -177,6 +178,7 @@ void createHostWindow(Engine& engine) {
   SetTimer(host.window, TrayTimerId, TrayTimerPeriod, nullptr);
   host.taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
   if (engine.host.showTrayIconAtStart) addTrayIcon(engine);
+  initialiseGuiManager(engine);
 }
 
 void destroyHostWindow(Engine& engine) {
@@ -241,6 +243,7 @@ int pumpMessages(Engine& engine) {
         engine.runState = RunState::Stopped;
         break;
       }
+      if (isGuiDialogMessage(message)) continue;
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }

@@ -24,6 +24,10 @@ Header comments at the top of a script tune its test:
   ; actor: ARGS        runs tests/helpers/desktop_actor.exe ARGS beside the script (a
                        user's tray clicks, key presses, close requests); its output is
                        compared with NAME.actor when that file exists
+  ; driver: STEPS      runs tests/helpers/gui_driver.exe with the steps file STEPS
+                       (relative to the script) beside the script: real input to its GUI
+                       windows; its output is compared with NAME.driver when that file
+                       exists, and each screenshot it asks for is checked here
   ; expect-helper: NAME  the expected output is what tests/helpers/NAME.exe prints,
                        run in the same working folder (values only the system knows)
   ; helper: NAME       copies tests/helpers/NAME.exe into the working folder (Wine
@@ -63,6 +67,7 @@ reports for the script (the packed executable under Wine, the .zrk natively) and
 {DIR} for the folder of the test's working files.
 """
 import argparse
+import io
 import concurrent.futures
 import difflib
 import os
@@ -113,6 +118,87 @@ def expected_file(script: Path, suffix: str, width: str) -> Path:
     return specific if specific.exists() else script.with_suffix(suffix)
 
 
+class GuiDriver:
+    """The GUI driver helper and its screenshots. A "snap NAME X Y" line is followed by
+    check lines up to "end": "pixel X Y =RRGGBB" (or "!RRGGBB" for any other colour),
+    in client coordinates from the origin X, Y. The screen is taken with ImageMagick's
+    import, the checks are made, and the driver is told to go on. A failed snapshot is
+    kept as NAME.png in the test's folder."""
+
+    def __init__(self, command, test_dir):
+        self.test_dir = test_dir
+        self.output = []
+        self.problems = []
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL)
+        self.thread = threading.Thread(target=self.follow, daemon=True)
+        self.thread.start()
+
+    def follow(self):
+        lines = iter(self.process.stdout.readline, b"")
+        for raw in lines:
+            line = raw.decode("latin-1").rstrip("\r\n")
+            if not line.startswith("snap "):
+                self.output.append(line)
+                continue
+            _, name, x, y = line.split()
+            checks = []
+            for check in lines:
+                check = check.decode("latin-1").strip()
+                if check == "end":
+                    break
+                checks.append(check)
+            self.check_snapshot(name, int(x), int(y), checks)
+            try:
+                self.process.stdin.write(b"go on\n")
+                self.process.stdin.flush()
+            except OSError:
+                return
+
+    def check_snapshot(self, name, origin_x, origin_y, checks):
+        picture = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, timeout=30).stdout
+        stream = io.BytesIO(picture)
+        fields = []
+        while len(fields) < 4:
+            token = stream.readline().split(b"#")[0].split()
+            if not token and stream.tell() >= len(picture):
+                break
+            fields += token
+        if len(fields) < 4 or fields[0] != b"P6":
+            self.problems.append(f"snapshot {name}: the screen could not be read")
+            return
+        width, height = int(fields[1]), int(fields[2])
+        pixels = stream.read()
+        failed = []
+        for check in checks:
+            words = check.split()
+            if len(words) != 4 or words[0] != "pixel":
+                failed.append(f"bad check: {check}")
+                continue
+            x, y = origin_x + int(words[1]), origin_y + int(words[2])
+            if not (0 <= x < width and 0 <= y < height):
+                failed.append(f"{check}: off the screen")
+                continue
+            offset = (y * width + x) * 3
+            seen = pixels[offset:offset + 3].hex().upper()
+            wanted = words[3][1:].upper()
+            if (words[3][0] == "=") != (seen == wanted):
+                failed.append(f"{check}: the screen shows {seen}")
+        if failed:
+            kept = self.test_dir / f"{name}.png"
+            subprocess.run(["convert", "ppm:-", str(kept)], input=picture, capture_output=True)
+            self.problems.append(f"snapshot {name} (kept as {kept}): " + "; ".join(failed))
+
+    def finish(self, timeout):
+        try:
+            self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.problems.append("the GUI driver did not finish")
+        self.thread.join(timeout=5)
+        return "".join(line + "\n" for line in self.output)
+
+
 def compare(name, what, expected, actual):
     if expected == actual:
         return []
@@ -130,7 +216,7 @@ class Runner:
 
     def run_one(self, root: Path, script: Path):
         options = read_header(script)
-        if any(key in options for key in ("dialog", "actor", "receiver", "companion", "desktop")):
+        if any(key in options for key in ("dialog", "actor", "receiver", "companion", "desktop", "driver")):
             # Boxes share one caption, hot keys and typing one keyboard, clicks one
             # mouse: such tests take the desktop one at a time.
             with self.desktop:
@@ -265,17 +351,24 @@ class Runner:
             actor = subprocess.Popen([WINE, str(Path(self.args.helpers) / "desktop_actor.exe")]
                                      + shlex.split(options["actor"]),
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        driver = None
+        if "driver" in options and not native:
+            steps = windows_path(script.parent / options["driver"])
+            driver = GuiDriver([WINE, str(Path(self.args.helpers) / "gui_driver.exe"), steps], test_dir)
         try:
             result = subprocess.run(command, capture_output=True, timeout=timeout, cwd=test_dir,
                                     env=None if native else env)
         except subprocess.TimeoutExpired as expired:
             if companion:
                 companion.timer.cancel()
-            for helper in (dialog, actor, receiver, companion and companion.process):
+            for helper in (dialog, actor, receiver, companion and companion.process, driver and driver.process):
                 if helper:
                     helper.kill()
             partial = (expired.stdout or b"").decode("latin-1")
-            return name, False, [f"timed out after {timeout:.0f} s; output so far: {partial!r}"]
+            late = [f"timed out after {timeout:.0f} s; output so far: {partial!r}"]
+            if driver:
+                late += driver.problems + [f"driver output: {driver.finish(1)!r}"]
+            return name, False, late
         actual = result.stdout.decode("latin-1").replace("\r\n", "\n")
         if "expect-helper" in options and not native:
             helper = subprocess.run([WINE, str(Path(self.args.helpers) / (options["expect-helper"] + ".exe"))],
@@ -308,6 +401,15 @@ class Runner:
             if expected_helper.exists():
                 problems += compare(name, what, expected_text(expected_helper, reported_path, work_dir),
                                     helper_out.decode("latin-1").replace("\r\n", "\n"))
+        if driver:
+            driver_out = driver.finish(timeout)
+            problems += driver.problems
+            expected_driver = expected_file(script, ".driver", self.args.width)
+            if expected_driver.exists():
+                problems += compare(name, "driver output", expected_text(expected_driver, reported_path, work_dir),
+                                    driver_out)
+            elif driver_out:
+                problems.append(f"unexpected driver output: {driver_out!r}")
         for entry in options["expect-files"]:
             file_name, _, fixture = entry.partition("=")
             produced, source = test_dir / file_name, script.parent / fixture

@@ -1,0 +1,321 @@
+// Test helper: drives a script's GUI window from outside with real input, the way a
+// user would, following a file of steps (one per line, "#" starts a comment):
+//   window TITLE            wait (10 s) for a visible "Zarnik v3 GUI" window; it becomes the target
+//   foreground              wait until the target is the foreground window
+//   click ID [right] [hold MS]   press and release a mouse button over the middle of a control
+//   clickat X Y [right] [hold MS]  the same at a point of the target's client area
+//   drag X1 Y1 X2 Y2        press the left button at one client point, move, release at another
+//   move X Y                move the mouse to a client point
+//   key NAME[+NAME...]      press keys together: letters, digits, tab, enter, esc, space, up,
+//                           down, left, right, home, end, f1, f10, shift, ctrl, alt, delete
+//   type TEXT               type characters
+//   syscommand WHAT         minimize, maximize, restore or close, as the window frame sends them
+//   close                   send the close message
+//   resize W H              give the target a client area of W x H
+//   rect ID                 print "rect ID X Y W H" (the control's place in client coordinates)
+//   visible ID              print "visible ID 0|1"
+//   client                  print "client W H"
+//   position                print "position X Y" (the window's outer top-left corner on the screen)
+//   text ID                 print "text ID TEXT" (the control's window text)
+//   snap NAME               hand a screenshot to the test runner: prints "snap NAME X Y" (the client
+//                           area's origin on the screen) and the check lines that follow up to "end",
+//                           then waits for the runner's answer on standard input
+//   sleep MS
+//   wait-gone               wait (10 s) until the target window no longer exists
+// Every step that prints flushes, so the runner sees it at once.
+#include <windows.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND target = nullptr;
+
+void fail(const std::string& why) {
+  std::printf("driver: %s\n", why.c_str());
+  std::fflush(stdout);
+  std::exit(2);
+}
+
+struct WindowSearch {
+  const char* title;
+  HWND found;
+};
+
+BOOL CALLBACK findGuiWindow(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<WindowSearch*>(parameter);
+  char className[64] = {};
+  char title[512] = {};
+  GetClassNameA(window, className, sizeof className);
+  GetWindowTextA(window, title, sizeof title);
+  if (std::strcmp(className, "Zarnik v3 GUI") == 0 && std::strcmp(title, search->title) == 0 &&
+      IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+template <typename Condition>
+bool waitFor(Condition condition, DWORD timeout) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > timeout) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+HWND control(int id) {
+  HWND child = GetDlgItem(target, id);
+  if (!child) fail("no control " + std::to_string(id));
+  return child;
+}
+
+POINT clientToScreen(int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(target, &point);
+  return point;
+}
+
+void sendMouse(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+void moveTo(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  Sleep(30);
+}
+
+void clickAt(POINT screen, bool right, DWORD hold) {
+  moveTo(screen);
+  sendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+  Sleep(hold);
+  sendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+  Sleep(50);
+}
+
+// "right" and "hold MS" after the position.
+void clickOptions(std::istringstream& words, bool& right, DWORD& hold) {
+  std::string word;
+  while (words >> word) {
+    if (word == "right") right = true;
+    if (word == "hold") words >> hold;
+  }
+}
+
+WORD keyCode(const std::string& name) {
+  struct Named {
+    const char* name;
+    WORD key;
+  };
+  static const Named named[] = {
+      {"tab", VK_TAB},   {"enter", VK_RETURN}, {"esc", VK_ESCAPE}, {"space", VK_SPACE},   {"up", VK_UP},
+      {"down", VK_DOWN}, {"left", VK_LEFT},    {"right", VK_RIGHT}, {"home", VK_HOME},    {"end", VK_END},
+      {"f1", VK_F1},     {"f4", VK_F4},        {"f10", VK_F10},     {"shift", VK_SHIFT},  {"ctrl", VK_CONTROL},
+      {"alt", VK_MENU},  {"delete", VK_DELETE},
+  };
+  for (const Named& entry : named) {
+    if (name == entry.name) return entry.key;
+  }
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+    return static_cast<WORD>(std::toupper(static_cast<unsigned char>(name[0])));
+  }
+  fail("unknown key " + name);
+  return 0;
+}
+
+void sendKey(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, 0));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+void pressKeys(const std::string& combination) {
+  std::vector<WORD> keys;
+  std::stringstream parts(combination);
+  std::string part;
+  while (std::getline(parts, part, '+')) keys.push_back(keyCode(part));
+  for (WORD key : keys) sendKey(key, false);
+  Sleep(30);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) sendKey(*key, true);
+  Sleep(60);
+}
+
+void typeText(const std::string& text) {
+  for (char c : text) {
+    const SHORT scan = VkKeyScanA(c);
+    const bool shift = (scan >> 8) & 1;
+    if (shift) sendKey(VK_SHIFT, false);
+    sendKey(static_cast<WORD>(scan & 0xFF), false);
+    sendKey(static_cast<WORD>(scan & 0xFF), true);
+    if (shift) sendKey(VK_SHIFT, true);
+    Sleep(15);
+  }
+  Sleep(50);
+}
+
+RECT clientRectOf(HWND child) {
+  RECT area{};
+  GetWindowRect(child, &area);
+  MapWindowPoints(nullptr, target, reinterpret_cast<POINT*>(&area), 2);
+  return area;
+}
+
+void step(const std::string& line, std::istream& steps) {
+  std::istringstream words(line);
+  std::string command;
+  words >> command;
+  if (command.empty() || command[0] == '#') return;
+  if (command == "window") {
+    std::string title;
+    std::getline(words >> std::ws, title);
+    WindowSearch search{title.c_str(), nullptr};
+    if (!waitFor([&] {
+          search.found = nullptr;
+          EnumWindows(findGuiWindow, reinterpret_cast<LPARAM>(&search));
+          return search.found != nullptr;
+        }, 10000)) {
+      fail("no window " + title);
+    }
+    target = search.found;
+    Sleep(100);
+  } else if (command == "foreground") {
+    if (!waitFor([] { return GetForegroundWindow() == target; }, 5000)) fail("the window never came to the front");
+  } else if (command == "click") {
+    int id = 0;
+    words >> id;
+    bool right = false;
+    DWORD hold = 40;
+    clickOptions(words, right, hold);
+    const RECT area = clientRectOf(control(id));
+    clickAt(clientToScreen((area.left + area.right) / 2, (area.top + area.bottom) / 2), right, hold);
+  } else if (command == "clickat") {
+    int x = 0, y = 0;
+    words >> x >> y;
+    bool right = false;
+    DWORD hold = 40;
+    clickOptions(words, right, hold);
+    clickAt(clientToScreen(x, y), right, hold);
+  } else if (command == "drag") {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    words >> x1 >> y1 >> x2 >> y2;
+    moveTo(clientToScreen(x1, y1));
+    sendMouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(80);
+    for (int i = 1; i <= 8; ++i) moveTo(clientToScreen(x1 + (x2 - x1) * i / 8, y1 + (y2 - y1) * i / 8));
+    Sleep(80);
+    sendMouse(MOUSEEVENTF_LEFTUP);
+    Sleep(80);
+  } else if (command == "move") {
+    int x = 0, y = 0;
+    words >> x >> y;
+    moveTo(clientToScreen(x, y));
+  } else if (command == "key") {
+    std::string keys;
+    words >> keys;
+    pressKeys(keys);
+  } else if (command == "type") {
+    std::string text;
+    std::getline(words >> std::ws, text);
+    typeText(text);
+  } else if (command == "syscommand") {
+    std::string what;
+    words >> what;
+    WPARAM code = what == "minimize" ? SC_MINIMIZE
+                  : what == "maximize" ? SC_MAXIMIZE
+                  : what == "restore"  ? SC_RESTORE
+                  : what == "close"    ? SC_CLOSE
+                                       : 0;
+    if (code == 0) fail("unknown system command " + what);
+    PostMessageA(target, WM_SYSCOMMAND, code, 0);
+    Sleep(150);
+  } else if (command == "close") {
+    PostMessageA(target, WM_CLOSE, 0, 0);
+  } else if (command == "resize") {
+    int width = 0, height = 0;
+    words >> width >> height;
+    RECT outer{}, client{};
+    GetWindowRect(target, &outer);
+    GetClientRect(target, &client);
+    const int extraWidth = (outer.right - outer.left) - client.right;
+    const int extraHeight = (outer.bottom - outer.top) - client.bottom;
+    SetWindowPos(target, nullptr, 0, 0, width + extraWidth, height + extraHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(150);
+  } else if (command == "rect") {
+    int id = 0;
+    words >> id;
+    const RECT area = clientRectOf(control(id));
+    std::printf("rect %d %ld %ld %ld %ld\n", id, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  } else if (command == "visible") {
+    int id = 0;
+    words >> id;
+    std::printf("visible %d %d\n", id, IsWindowVisible(control(id)) ? 1 : 0);
+  } else if (command == "client") {
+    RECT client{};
+    GetClientRect(target, &client);
+    std::printf("client %ld %ld\n", client.right, client.bottom);
+  } else if (command == "position") {
+    RECT outer{};
+    GetWindowRect(target, &outer);
+    std::printf("position %ld %ld\n", outer.left, outer.top);
+  } else if (command == "text") {
+    int id = 0;
+    words >> id;
+    char text[1024] = {};
+    GetWindowTextA(control(id), text, sizeof text);
+    std::printf("text %d %s\n", id, text);
+  } else if (command == "snap") {
+    std::string name;
+    words >> name;
+    const POINT origin = clientToScreen(0, 0);
+    Sleep(300);  // let the window finish painting
+    std::printf("snap %s %ld %ld\n", name.c_str(), origin.x, origin.y);
+    std::string check;
+    while (std::getline(steps, check) && check != "end") std::printf("%s\n", check.c_str());
+    std::printf("end\n");
+    std::fflush(stdout);
+    char answer[64];
+    if (!std::fgets(answer, sizeof answer, stdin)) fail("no answer from the runner");
+  } else if (command == "sleep") {
+    DWORD milliseconds = 0;
+    words >> milliseconds;
+    Sleep(milliseconds);
+  } else if (command == "wait-gone") {
+    if (!waitFor([] { return !IsWindow(target); }, 10000)) fail("the window is still there");
+  } else {
+    fail("unknown step " + command);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::printf("usage: gui_driver STEPS-FILE\n");
+    return 2;
+  }
+  std::ifstream steps(argv[1]);
+  if (!steps) fail(std::string("cannot read ") + argv[1]);
+  std::string line;
+  while (std::getline(steps, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    step(line, steps);
+  }
+  return 0;
+}
