@@ -317,7 +317,7 @@ void recordLayout(GuiWindow& window, GuiControl& control) {
 }
 
 void fail(Engine& engine, Variant& result) {
-  engine.error = 1;
+  setError(engine, 1);
   result.setInt32(0);
 }
 

@@ -3,11 +3,9 @@
 // message saying so.
 #pragma once
 
-namespace zarnik {
+#include "core/builtin_handler.h"
 
-struct Engine;
-class Variant;
-class VariantList;
+namespace zarnik {
 
 // Windows.
 int builtinGUICreate(Engine& engine, VariantList& args, Variant& result);

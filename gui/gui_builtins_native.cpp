@@ -2,8 +2,6 @@
 // message saying so, no event is ever queued and no window needs destroying.
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/error_reporter.h"
 #include "engine/host_events.h"
 #include "engine/wait_conditions.h"
 #include "gui/gui_builtins.h"

@@ -154,7 +154,7 @@ void pollMouse(GuiWindow& window, bool queue) {
 int builtinGUIGetMsg(Engine& engine, VariantList& args, Variant& result) {
   GuiManager& gui = guiManager();
   if (engine.options.guiOnEventMode) {
-    engine.error = 1;
+    setError(engine, 1);
     result.setInt32(0);
     return 0;
   }

@@ -6,7 +6,7 @@
 #include "core/variant.h"
 #include "engine/engine.h"
 #include "engine/host_events.h"
-#include "engine/resources/resource_ids.h"
+#include "host/resources/resource_ids.h"
 #include "gui/gui_hooks_win32.h"
 #include "gui/script_colour.h"
 

@@ -80,7 +80,7 @@ int builtinGUICreate(Engine& engine, VariantList& args, Variant& result) {
     }
   }
   if (index < 0) {
-    engine.error = 1;
+    setError(engine, 1);
     setFailure(result);
     return 0;
   }
@@ -117,7 +117,7 @@ int builtinGUICreate(Engine& engine, VariantList& args, Variant& result) {
   if (!record.window) {
     gui.windows[static_cast<size_t>(index)].reset();
     --gui.windowCount;
-    engine.error = 1;
+    setError(engine, 1);
     setFailure(result);
     return 0;
   }

@@ -130,7 +130,7 @@ class GuiDriver:
         self.output = []
         self.problems = []
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, cwd=test_dir)
         self.thread = threading.Thread(target=self.follow, daemon=True)
         self.thread.start()
 

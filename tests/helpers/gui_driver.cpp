@@ -17,6 +17,12 @@
 //   client                  print "client W H"
 //   position                print "position X Y" (the window's outer top-left corner on the screen)
 //   text ID                 print "text ID TEXT" (the control's window text)
+//   autosize ID             print "autosize ID DW DH": how much wider and higher the control is than
+//                           its text in one line (measured here with the control's own font)
+//   message ID MSG W L      send a message without pointers to a control, print "message MSG RESULT"
+//   item-text ID ROW COLUMN print "item-text ROW COLUMN TEXT" of a list-view cell
+//   date ID                 print "date YYYY/MM/DD HH:MM:SS" of a date picker
+//   bitmap NAME W H         write a W x H 32-bit BMP file of one colour into the working folder
 //   snap NAME               hand a screenshot to the test runner: prints "snap NAME X Y" (the client
 //                           area's origin on the screen) and the check lines that follow up to "end",
 //                           then waits for the runner's answer on standard input
@@ -24,6 +30,7 @@
 //   wait-gone               wait (10 s) until the target window no longer exists
 // Every step that prints flushes, so the runner sees it at once.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cctype>
 #include <cstdio>
@@ -175,6 +182,64 @@ RECT clientRectOf(HWND child) {
   return area;
 }
 
+// Reads what a control writes into a buffer of its own process.
+template <typename Record>
+bool askWithBuffer(HWND control, UINT message, WPARAM wParam, Record& record, LRESULT& result) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(control, &processId);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (!process) return false;
+  const SIZE_T size = sizeof(Record) + 4096;
+  char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+  bool done = false;
+  if (remote) {
+    // A text field of the record points just after it, inside the same block.
+    if constexpr (requires { record.pszText; }) record.pszText = remote + sizeof(Record);
+    done = WriteProcessMemory(process, remote, &record, sizeof record, nullptr) != 0;
+    if (done) {
+      result = SendMessageA(control, message, wParam, reinterpret_cast<LPARAM>(remote));
+      done = ReadProcessMemory(process, remote, &record, sizeof record, nullptr) != 0;
+    }
+    if constexpr (requires { record.pszText; }) {
+      static char text[4096];
+      text[0] = '\0';
+      ReadProcessMemory(process, remote + sizeof(Record), text, sizeof text - 1, nullptr);
+      record.pszText = text;
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return done;
+}
+
+void writeBitmap(const std::string& name, int width, int height) {
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  const DWORD pixels = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + pixels;
+  HANDLE out = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) fail("cannot write " + name);
+  DWORD written = 0;
+  WriteFile(out, &file, sizeof file, &written, nullptr);
+  WriteFile(out, &info, sizeof info, &written, nullptr);
+  std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
+  for (size_t i = 0; i < row.size(); i += 4) {
+    row[i] = 0x00;      // blue
+    row[i + 1] = 0x80;  // green
+    row[i + 2] = 0x00;  // red
+  }
+  for (int y = 0; y < height; ++y) WriteFile(out, row.data(), static_cast<DWORD>(row.size()), &written, nullptr);
+  CloseHandle(out);
+}
+
 void step(const std::string& line, std::istream& steps) {
   std::istringstream words(line);
   std::string command;
@@ -279,6 +344,55 @@ void step(const std::string& line, std::istream& steps) {
     char text[1024] = {};
     GetWindowTextA(control(id), text, sizeof text);
     std::printf("text %d %s\n", id, text);
+  } else if (command == "autosize") {
+    int id = 0;
+    words >> id;
+    HWND child = control(id);
+    char text[1024] = {};
+    GetWindowTextA(child, text, sizeof text);
+    HDC dc = GetDC(child);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    RECT measured{};
+    DrawTextA(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(child, dc);
+    const RECT area = clientRectOf(child);
+    std::printf("autosize %d %ld %ld\n", id, (area.right - area.left) - measured.right,
+                (area.bottom - area.top) - measured.bottom);
+  } else if (command == "message") {
+    int id = 0;
+    std::string message, wParam, lParam;
+    words >> id >> message >> wParam >> lParam;
+    const LRESULT result =
+        SendMessageA(control(id), static_cast<UINT>(std::strtoul(message.c_str(), nullptr, 0)),
+                     static_cast<WPARAM>(std::strtoll(wParam.c_str(), nullptr, 0)),
+                     static_cast<LPARAM>(std::strtoll(lParam.c_str(), nullptr, 0)));
+    std::printf("message %s %lld\n", message.c_str(), static_cast<long long>(result));
+  } else if (command == "item-text") {
+    int id = 0, row = 0, column = 0;
+    words >> id >> row >> column;
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.cchTextMax = 4096;
+    LRESULT result = 0;
+    if (!askWithBuffer(control(id), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), item, result)) {
+      fail("cannot read the list view");
+    }
+    std::printf("item-text %d %d %s\n", row, column, item.pszText);
+  } else if (command == "date") {
+    int id = 0;
+    words >> id;
+    SYSTEMTIME time{};
+    LRESULT result = 0;
+    if (!askWithBuffer(control(id), DTM_GETSYSTEMTIME, 0, time, result)) fail("cannot read the date");
+    std::printf("date %04d/%02d/%02d %02d:%02d:%02d\n", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+                time.wSecond);
+  } else if (command == "bitmap") {
+    std::string name;
+    int width = 0, height = 0;
+    words >> name >> width >> height;
+    writeBitmap(name, width, height);
   } else if (command == "snap") {
     std::string name;
     words >> name;

@@ -12,7 +12,7 @@ namespace {
 GuiEvent eventWithCode(int32_t code) {
   GuiEvent e;
   e.event = code;
-  e.function = "F" + std::to_string(code);
+  e.function = std::to_string(code);  // a name of its own, to see that it travels with the event
   return e;
 }
 
@@ -26,7 +26,7 @@ TEST_CASE("events come out in order and the queue empties") {
   queue.push(eventWithCode(-3));
   REQUIRE(queue.pop(out));
   CHECK(out.event == 3);
-  CHECK(out.function == "F3");
+  CHECK(out.function == "3");
   REQUIRE(queue.pop(out));
   CHECK(out.event == -3);
   CHECK(queue.empty());
