@@ -369,8 +369,7 @@ int createFromFile(Engine& engine, ControlKind kind, VariantList& args, Variant&
 
 DWORD controlStyle(ControlKind kind, int32_t requested) {
   const KindInfo& info = kindInfo(kind);
-  if (requested == -1) return info.defaultStyle;
-  DWORD style = static_cast<DWORD>(requested);
+  DWORD style = requested == -1 ? info.defaultStyle : static_cast<DWORD>(requested);
   switch (kind) {
     case ControlKind::Avi:
       if (style < 16) style |= info.forcedStyle;

@@ -52,7 +52,8 @@ int createControl(Engine& engine, const ControlRequest& request, Variant& result
 HWND createControlWindow(ControlCreation& creation, const char* className, const char* text, DWORD style,
                          DWORD exStyle, const LayoutCursor& placement, bool joinsGroups = true);
 
-// The kind's style: the default for -1, otherwise the given bits with the forced ones.
+// The kind's style: the default for -1, otherwise the given bits; the kind's forced
+// bits are added either way.
 DWORD controlStyle(ControlKind kind, int32_t requested);
 DWORD controlExStyle(ControlKind kind, int32_t requested);
 

@@ -22,6 +22,7 @@
 //   message ID MSG W L      send a message without pointers to a control, print "message MSG RESULT"
 //   item-text ID ROW COLUMN print "item-text ROW COLUMN TEXT" of a list-view cell
 //   date ID                 print "date YYYY/MM/DD HH:MM:SS" of a date picker
+//   add-item ID TEXT        append an entry to a combo or list box
 //   bitmap NAME W H         write a W x H 32-bit BMP file of one colour into the working folder
 //   snap NAME               hand a screenshot to the test runner: prints "snap NAME X Y" (the client
 //                           area's origin on the screen) and the check lines that follow up to "end",
@@ -92,15 +93,22 @@ POINT clientToScreen(int x, int y) {
   return point;
 }
 
+POINT mousePosition{};
+
+// Every mouse input carries its absolute position, so a button can never be pressed
+// where the cursor was before a move the system has not taken in yet.
 void sendMouse(DWORD flags) {
   INPUT input{};
   input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
+  input.mi.dx = MulDiv(mousePosition.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+  input.mi.dy = MulDiv(mousePosition.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &input, sizeof input);
 }
 
 void moveTo(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
+  mousePosition = screen;
+  sendMouse(0);
   Sleep(30);
 }
 
@@ -388,6 +396,16 @@ void step(const std::string& line, std::istream& steps) {
     if (!askWithBuffer(control(id), DTM_GETSYSTEMTIME, 0, time, result)) fail("cannot read the date");
     std::printf("date %04d/%02d/%02d %02d:%02d:%02d\n", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
                 time.wSecond);
+  } else if (command == "add-item") {
+    int id = 0;
+    std::string text;
+    words >> id;
+    std::getline(words >> std::ws, text);
+    HWND child = control(id);
+    char className[32] = {};
+    GetClassNameA(child, className, sizeof className);
+    const UINT message = lstrcmpiA(className, "ComboBox") == 0 ? CB_ADDSTRING : LB_ADDSTRING;
+    SendMessageA(child, message, 0, reinterpret_cast<LPARAM>(text.c_str()));
   } else if (command == "bitmap") {
     std::string name;
     int width = 0, height = 0;
