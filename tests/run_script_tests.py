@@ -120,7 +120,8 @@ def expected_file(script: Path, suffix: str, width: str) -> Path:
 
 class GuiDriver:
     """The GUI driver helper and its screenshots. A "snap NAME X Y" line is followed by
-    check lines up to "end": "pixel X Y =RRGGBB" (or "!RRGGBB" for any other colour),
+    check lines up to "end": "pixel X Y =RRGGBB" (or "!RRGGBB" for any other colour,
+    "~RRGGBB" for a colour within 24 of it in each channel, as lossy pictures give),
     in client coordinates from the origin X, Y. The screen is taken with ImageMagick's
     import, the checks are made, and the driver is told to go on. A failed snapshot is
     kept as NAME.png in the test's folder."""
@@ -182,7 +183,12 @@ class GuiDriver:
             offset = (y * width + x) * 3
             seen = pixels[offset:offset + 3].hex().upper()
             wanted = words[3][1:].upper()
-            if (words[3][0] == "=") != (seen == wanted):
+            if words[3][0] == "~":
+                close = all(abs(a - b) <= 24 for a, b in zip(bytes.fromhex(seen), bytes.fromhex(wanted)))
+                matched = close
+            else:
+                matched = (words[3][0] == "=") == (seen == wanted)
+            if not matched:
                 failed.append(f"{check}: the screen shows {seen}")
         if failed:
             kept = self.test_dir / f"{name}.png"

@@ -19,15 +19,21 @@
 //   text ID                 print "text ID TEXT" (the control's window text)
 //   autosize ID             print "autosize ID DW DH": how much wider and higher the control is than
 //                           its text in one line (measured here with the control's own font)
-//   message ID MSG W L      send a message without pointers to a control, print "message MSG RESULT"
+//   message ID MSG W L      send a message without pointers to a control (ID 0: the window), print
+//                           "message MSG RESULT"
 //   item-text ID ROW COLUMN print "item-text ROW COLUMN TEXT" of a list-view cell
-//   date ID                 print "date YYYY/MM/DD HH:MM:SS" of a date picker
+//   date ID, time ID        print "date YYYY/MM/DD" or "time HH:MM:SS" of a date picker
+//   style ID                print "style ID 0xXXXXXXXX" (the control's window style)
+//   sizes ID1 ID2           print "sizes ID1 ID2 W H": 1 where the two controls have the same width
+//                           or height, 0 where they differ
 //   add-item ID TEXT        append an entry to a combo or list box
 //   bitmap NAME W H         write a W x H 32-bit BMP file of one colour into the working folder
 //   snap NAME               hand a screenshot to the test runner: prints "snap NAME X Y" (the client
 //                           area's origin on the screen) and the check lines that follow up to "end",
 //                           then waits for the runner's answer on standard input
 //   sleep MS
+//   signal TITLE NEW        retitle the script's host window ("Zarnik v3" class) TITLE to NEW: a
+//                           signal a script can wait for with ZarnikWinGetTitle
 //   wait-gone               wait (10 s) until the target window no longer exists
 // Every step that prints flushes, so the runner sees it at once.
 #include <windows.h>
@@ -81,7 +87,9 @@ bool waitFor(Condition condition, DWORD timeout) {
   return true;
 }
 
+// A control by its ID; 0 names the window itself.
 HWND control(int id) {
+  if (id == 0) return target;
   HWND child = GetDlgItem(target, id);
   if (!child) fail("no control " + std::to_string(id));
   return child;
@@ -388,14 +396,28 @@ void step(const std::string& line, std::istream& steps) {
       fail("cannot read the list view");
     }
     std::printf("item-text %d %d %s\n", row, column, item.pszText);
-  } else if (command == "date") {
+  } else if (command == "date" || command == "time") {
     int id = 0;
     words >> id;
     SYSTEMTIME time{};
     LRESULT result = 0;
     if (!askWithBuffer(control(id), DTM_GETSYSTEMTIME, 0, time, result)) fail("cannot read the date");
-    std::printf("date %04d/%02d/%02d %02d:%02d:%02d\n", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
-                time.wSecond);
+    if (command == "date") {
+      std::printf("date %04d/%02d/%02d\n", time.wYear, time.wMonth, time.wDay);
+    } else {
+      std::printf("time %02d:%02d:%02d\n", time.wHour, time.wMinute, time.wSecond);
+    }
+  } else if (command == "style") {
+    int id = 0;
+    words >> id;
+    std::printf("style %d 0x%08lX\n", id, static_cast<unsigned long>(GetWindowLongA(control(id), GWL_STYLE)));
+  } else if (command == "sizes") {
+    int first = 0, second = 0;
+    words >> first >> second;
+    const RECT a = clientRectOf(control(first));
+    const RECT b = clientRectOf(control(second));
+    std::printf("sizes %d %d %d %d\n", first, second, a.right - a.left == b.right - b.left ? 1 : 0,
+                a.bottom - a.top == b.bottom - b.top ? 1 : 0);
   } else if (command == "add-item") {
     int id = 0;
     std::string text;
@@ -427,6 +449,14 @@ void step(const std::string& line, std::istream& steps) {
     DWORD milliseconds = 0;
     words >> milliseconds;
     Sleep(milliseconds);
+  } else if (command == "signal") {
+    std::string title, renamed;
+    words >> title >> renamed;
+    HWND host = nullptr;
+    if (!waitFor([&] { return (host = FindWindowA("Zarnik v3", title.c_str())) != nullptr; }, 10000)) {
+      fail("no host window " + title);
+    }
+    SetWindowTextA(host, renamed.c_str());
   } else if (command == "wait-gone") {
     if (!waitFor([] { return !IsWindow(target); }, 10000)) fail("the window is still there");
   } else {
