@@ -34,6 +34,7 @@
 //   sleep MS
 //   signal TITLE NEW        retitle the script's host window ("Zarnik v3" class) TITLE to NEW: a
 //                           signal a script can wait for with ZarnikWinGetTitle
+//   wait-host TITLE         wait (30 s) for the script's host window to be titled TITLE
 //   wait-gone               wait (10 s) until the target window no longer exists
 // Every step that prints flushes, so the runner sees it at once.
 #include <windows.h>
@@ -457,6 +458,12 @@ void step(const std::string& line, std::istream& steps) {
       fail("no host window " + title);
     }
     SetWindowTextA(host, renamed.c_str());
+  } else if (command == "wait-host") {
+    std::string title;
+    words >> title;
+    if (!waitFor([&] { return FindWindowA("Zarnik v3", title.c_str()) != nullptr; }, 30000)) {
+      fail("no host window " + title);
+    }
   } else if (command == "wait-gone") {
     if (!waitFor([] { return !IsWindow(target); }, 10000)) fail("the window is still there");
   } else {
