@@ -274,6 +274,19 @@ void onNotify(GuiWindow& window, const NMHDR& header) {
   }
 }
 
+// The end of a slider's drag. Some window systems report it twice for one release of
+// the button (when the button goes up and again when the mouse capture ends), both
+// while the same input message is handled; the second one is not a new event.
+void onEndScroll(GuiWindow& window, HWND child, int32_t code) {
+  static HWND lastChild = nullptr;
+  static LONG lastTime = 0;
+  const LONG time = GetMessageTime();
+  if (child == lastChild && time == lastTime) return;
+  lastChild = child;
+  lastTime = time;
+  queueEventOfChild(window, child, code);
+}
+
 void onContextMenu(GuiWindow& window, HWND under) {
   HMENU menu = nullptr;
   if (under == window.window) {
@@ -311,9 +324,7 @@ LRESULT CALLBACK guiWindowProcedure(HWND handle, UINT message, WPARAM wParam, LP
       break;
     case WM_HSCROLL:
     case WM_VSCROLL:
-      if (LOWORD(wParam) == EndScroll && lParam) {
-        queueEventOfChild(window, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
-      }
+      if (LOWORD(wParam) == EndScroll && lParam) onEndScroll(window, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
       break;
     case WM_NOTIFY:
       if (lParam) onNotify(window, *reinterpret_cast<const NMHDR*>(lParam));

@@ -359,14 +359,16 @@ void step(const std::string& line, std::istream& steps) {
     int id = 0;
     words >> id;
     char text[1024] = {};
-    GetWindowTextA(control(id), text, sizeof text);
+    // The message, not GetWindowText: for another program's window that gives only the
+    // caption the system keeps, not what an edit holds.
+    SendMessageA(control(id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     std::printf("text %d %s\n", id, text);
   } else if (command == "autosize") {
     int id = 0;
     words >> id;
     HWND child = control(id);
     char text[1024] = {};
-    GetWindowTextA(child, text, sizeof text);
+    SendMessageA(child, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     HDC dc = GetDC(child);
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0));
     HGDIOBJ previous = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
