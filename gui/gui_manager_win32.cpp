@@ -64,10 +64,9 @@ HBRUSH BrushCache::brushFor(COLORREF colour) {
   return entry.brush;
 }
 
-void initialiseGuiManager(Engine& engine) {
+void initialiseGuiManager(Engine&) {
   if (manager.initialised) return;
   manager.initialised = true;
-  manager.engine = &engine;
   manager.instance = GetModuleHandleA(nullptr);
   if (primaryButtonIsRight()) {
     manager.primaryButtonKey = VK_RBUTTON;

@@ -221,7 +221,6 @@ struct GuiManager {
   int32_t emptyPolls = 0;  // GUIGetMsg calls in a row that found no event
   HBRUSH classBrush = nullptr;  // the background brush GUISetBkColor gave the class
   bool initialised = false;
-  Engine* engine = nullptr;
 };
 
 GuiManager& guiManager();
