@@ -15,8 +15,10 @@
 //   rect ID                 print "rect ID X Y W H" (the control's place in client coordinates)
 //   visible ID              print "visible ID 0|1"
 //   client                  print "client W H"
+//   shown                   print "shown V E": whether the target is visible (1) and enabled (1)
 //   position                print "position X Y" (the window's outer top-left corner on the screen)
-//   text ID                 print "text ID TEXT" (the control's window text)
+//   text ID [EXPECTED]      print "text ID TEXT" (the control's window text); with EXPECTED, wait up
+//                           to 10 s for the text to become it first (typing reaches the control late)
 //   autosize ID             print "autosize ID DW DH": how much wider and higher the control is than
 //                           its text in one line (measured here with the control's own font)
 //   message ID MSG W L      send a message without pointers to a control (ID 0: the window), print
@@ -34,7 +36,9 @@
 //   sleep MS
 //   signal TITLE NEW        retitle the script's host window ("Zarnik v3" class) TITLE to NEW: a
 //                           signal a script can wait for with ZarnikWinGetTitle
-//   wait-host TITLE         wait (30 s) for the script's host window to be titled TITLE
+//   exists NAME             print "exists NAME 0|1" once the file NAME exists (waits up to 10 s)
+//   wait-host TITLE         wait (30 s) for the script's host window to be titled TITLE (a script
+//                           signals with ZarnikWinSetTitle that it has seen an event)
 //   wait-gone               wait (10 s) until the target window no longer exists
 // Every step that prints flushes, so the runner sees it at once.
 #include <windows.h>
@@ -351,6 +355,8 @@ void step(const std::string& line, std::istream& steps) {
     RECT client{};
     GetClientRect(target, &client);
     std::printf("client %ld %ld\n", client.right, client.bottom);
+  } else if (command == "shown") {
+    std::printf("shown %d %d\n", IsWindowVisible(target) ? 1 : 0, IsWindowEnabled(target) ? 1 : 0);
   } else if (command == "position") {
     RECT outer{};
     GetWindowRect(target, &outer);
@@ -358,10 +364,16 @@ void step(const std::string& line, std::istream& steps) {
   } else if (command == "text") {
     int id = 0;
     words >> id;
+    std::string expected;
+    std::getline(words >> std::ws, expected);
     char text[1024] = {};
     // The message, not GetWindowText: for another program's window that gives only the
     // caption the system keeps, not what an edit holds.
-    SendMessageA(control(id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    auto read = [&] {
+      SendMessageA(control(id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+      return expected.empty() || expected == text;
+    };
+    waitFor(read, 10000);
     std::printf("text %d %s\n", id, text);
   } else if (command == "autosize") {
     int id = 0;
@@ -460,6 +472,11 @@ void step(const std::string& line, std::istream& steps) {
       fail("no host window " + title);
     }
     SetWindowTextA(host, renamed.c_str());
+  } else if (command == "exists") {
+    std::string name;
+    words >> name;
+    const bool found = waitFor([&] { return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
+    std::printf("exists %s %d\n", name.c_str(), found ? 1 : 0);
   } else if (command == "wait-host") {
     std::string title;
     words >> title;
