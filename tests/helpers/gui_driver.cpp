@@ -36,7 +36,8 @@
 //   sleep MS
 //   signal TITLE NEW        retitle the script's host window ("Zarnik v3" class) TITLE to NEW: a
 //                           signal a script can wait for with ZarnikWinGetTitle
-//   exists NAME             print "exists NAME 0|1" once the file NAME exists (waits up to 10 s)
+//   exists NAME             print "exists NAME 0|1" once the file NAME exists (waits up to 30 s:
+//                           a program the script starts makes it)
 //   wait-host TITLE         wait (30 s) for the script's host window to be titled TITLE (a script
 //                           signals with ZarnikWinSetTitle that it has seen an event)
 //   wait-gone               wait (10 s) until the target window no longer exists
@@ -475,7 +476,7 @@ void step(const std::string& line, std::istream& steps) {
   } else if (command == "exists") {
     std::string name;
     words >> name;
-    const bool found = waitFor([&] { return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
+    const bool found = waitFor([&] { return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
     std::printf("exists %s %d\n", name.c_str(), found ? 1 : 0);
   } else if (command == "wait-host") {
     std::string title;
