@@ -435,9 +435,9 @@ class Runner:
             problems.append("stderr: " + result.stderr.decode("latin-1")[-2000:])
         return name, not problems, problems
 
-    def start_receiver(self, spec, test_dir):
+    def start_receiver(self, header, test_dir):
         """Starts the receiving program and waits for its "ready" line: (process, problem)."""
-        words = shlex.split(spec)
+        words = shlex.split(header)
         process = subprocess.Popen([WINE, str(Path(self.args.helpers) / (words[0] + ".exe"))] + words[1:] + ["--piped"],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                    cwd=test_dir)
@@ -464,9 +464,9 @@ class Runner:
             out, _ = process.communicate()
         return out.decode("latin-1").replace("\r\n", "\n")
 
-    def start_companion(self, spec, script, test_dir):
+    def start_companion(self, header, script, test_dir):
         """Packs the companion script now and starts it after its delay, in the background."""
-        delay, _, file_name = spec.partition(" ")
+        delay, _, file_name = header.partition(" ")
         source = script.parent / file_name.strip()
         exe = test_dir / (source.stem + ".exe")
         packed = subprocess.run([self.args.packer, "--runtime", self.args.runtime, "--script", str(source),
