@@ -323,17 +323,23 @@ void fail(Engine& engine, Variant& result) {
 
 int32_t optionalInt(const VariantList& args, int i) { return args.count() > i ? args[i].toInt32() : -1; }
 
+// left, top [, width [, height [, style [, exStyle]]]] from args[first] on: the
+// placement every creation built-in ends with.
+void readPlacement(const VariantList& args, int first, ControlRequest& request) {
+  request.left = optionalInt(args, first);
+  request.top = optionalInt(args, first + 1);
+  request.width = optionalInt(args, first + 2);
+  request.height = optionalInt(args, first + 3);
+  request.style = optionalInt(args, first + 4);
+  request.exStyle = optionalInt(args, first + 5);
+}
+
 // text, left, top [, width [, height [, style [, exStyle]]]]
 int createWithText(Engine& engine, ControlKind kind, VariantList& args, Variant& result) {
   ControlRequest request;
   request.kind = kind;
   request.text = args[0].toText();
-  request.left = optionalInt(args, 1);
-  request.top = optionalInt(args, 2);
-  request.width = optionalInt(args, 3);
-  request.height = optionalInt(args, 4);
-  request.style = optionalInt(args, 5);
-  request.exStyle = optionalInt(args, 6);
+  readPlacement(args, 1, request);
   return createControl(engine, request, result);
 }
 
@@ -341,12 +347,7 @@ int createWithText(Engine& engine, ControlKind kind, VariantList& args, Variant&
 int createWithoutText(Engine& engine, ControlKind kind, VariantList& args, Variant& result) {
   ControlRequest request;
   request.kind = kind;
-  request.left = optionalInt(args, 0);
-  request.top = optionalInt(args, 1);
-  request.width = optionalInt(args, 2);
-  request.height = optionalInt(args, 3);
-  request.style = optionalInt(args, 4);
-  request.exStyle = optionalInt(args, 5);
+  readPlacement(args, 0, request);
   return createControl(engine, request, result);
 }
 
@@ -356,12 +357,7 @@ int createFromFile(Engine& engine, ControlKind kind, VariantList& args, Variant&
   request.kind = kind;
   request.text = args[0].toText();
   request.extra = args[1].toInt32() < 0 ? 0 : args[1].toInt32();
-  request.left = optionalInt(args, 2);
-  request.top = optionalInt(args, 3);
-  request.width = optionalInt(args, 4);
-  request.height = optionalInt(args, 5);
-  request.style = optionalInt(args, 6);
-  request.exStyle = optionalInt(args, 7);
+  readPlacement(args, 2, request);
   return createControl(engine, request, result);
 }
 
