@@ -25,6 +25,7 @@
 #include "engine/send_keys_state.h"
 #include "engine/user_functions.h"
 #include "engine/wait_state.h"
+#include "engine/window_search_state.h"
 #include "text/pattern_cache.h"
 
 namespace zarnik {
@@ -94,6 +95,7 @@ struct Engine : ScriptState {
   // Events and waits.
   HotKeys hotKeys;
   WaitState wait;
+  WindowSearchState search;
   AdlibState adlib;
   RunAsCredentials runAs;  // RunAsSet
 

@@ -56,7 +56,7 @@ void advanceWindowWaitOrSleep(Engine& engine) {
   }
   if (!isSleep && windowWaitConditionMet(engine)) {
     endWait(engine);
-    platform::delay(engine.wait.winWaitDelay);
+    platform::delay(engine.options.winWaitDelay);
   }
 }
 
@@ -72,7 +72,7 @@ void advanceProcessWait(Engine& engine) {
   const bool exists = presence == ProcessPresence::Exists;
   if (exists == (engine.runState == RunState::WaitProcessExists)) {
     endWait(engine);
-    platform::sleepMilliseconds(static_cast<uint32_t>(engine.wait.winWaitDelay));
+    platform::sleepMilliseconds(static_cast<uint32_t>(engine.options.winWaitDelay));
   }
 }
 

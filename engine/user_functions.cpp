@@ -224,6 +224,8 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   const std::string savedProcessName = engine.wait.processName;
   const uint32_t savedProcessTimeout = engine.wait.processTimeout;
   const uint32_t savedProcessStart = engine.wait.processStart;
+  // The window a wait or a later "last" search refers to stays the caller's.
+  WindowSearchState savedSearch = engine.search;
 
   if (newLocalTable) engine.variables.pushFrame();
   runLoop(engine, firstLine);
@@ -235,6 +237,7 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   engine.wait.processName = savedProcessName;
   engine.wait.processTimeout = savedProcessTimeout;
   engine.wait.processStart = savedProcessStart;
+  engine.search = std::move(savedSearch);
   engine.numParams = savedNumParams;
   engine.currentLine = savedLine;
   if (restoreErrors) {
@@ -358,8 +361,11 @@ bool callEventFunction(Engine& engine, std::string_view name) {
   const UserFunction* function = engine.functions.find(name);
   if (!function) return false;
   const RunState kept = engine.runState;
+  // The function's value is ignored; a wait it interrupted keeps the result it holds.
+  Variant keptResult = engine.resultSlot;
   engine.runState = RunState::Running;
   callUserFunction(engine, function->firstLine + 1, true, true);
+  engine.resultSlot = std::move(keptResult);
   if (engine.runState != RunState::Stopped) engine.runState = kept;
   return true;
 }

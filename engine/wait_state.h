@@ -10,7 +10,6 @@ namespace zarnik {
 struct WaitState {
   uint32_t timeout = 0;  // milliseconds; 0 waits without limit
   uint32_t start = 0;    // tick count when the wait began
-  int32_t winWaitDelay = 250;
   // Process waits and RunWait.
   std::string processName;
   uint32_t processTimeout = 0;

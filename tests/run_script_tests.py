@@ -46,6 +46,14 @@ Header comments at the top of a script tune its test:
                        pace of the sound (ALSA's null device), where ALSA is installed
   ; private-trash: yes the recycle bin is the folder "xdg\\Trash" in the working folder
                        (Wine keeps it in $XDG_DATA_HOME/Trash), never the user's own
+  ; target: PROGRAM ARGS   starts a program for the script to act on before the
+                       script runs (a test helper such as automation_target.exe, or
+                       one of Wine's programs such as notepad.exe); x86/PROGRAM is the
+                       helper's 32-bit build, and the test is skipped where 32-bit
+                       programs cannot run. After the script the program has a few
+                       seconds to end (scripts close what they start) before it is
+                       killed; the output of the first target is compared with
+                       NAME.target when that file exists. May be given more than once.
   ; receiver: NAME ARGS   starts tests/helpers/NAME.exe ARGS --piped before the
                        script and waits until it prints "ready" (a window that
                        receives the script's keys and clicks has the focus); after
@@ -54,8 +62,14 @@ Header comments at the top of a script tune its test:
                        that file exists
   ; companion: MS FILE.zrk   packs FILE.zrk (beside the script) and runs it MS ms after
                        the script started; it must exit with 0
-  ; desktop: yes       uses the keyboard, mouse, screen or clipboard, or leaves a
-                       window that stops answering (receiver and companion imply it)
+  ; desktop: yes       uses the keyboard, mouse, screen or clipboard, leaves a window
+                       that stops answering, or drives programs it starts itself
+                       (receiver, companion and target imply it)
+  ; script: PATH       packs and runs the script at PATH (relative to this one)
+                       instead of this file, which holds only the headers (an
+                       example under examples/, run as users run it)
+  ; expect-text: NAME=PATH   after the run, the file NAME in the working folder must
+                       hold the bytes of PATH (relative to this script)
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
@@ -89,15 +103,16 @@ HEADER = re.compile(r"^;\s*([a-z-]+):\s?(.*)$")
 
 
 def read_header(script: Path):
-    options = {"exit": "0", "files": [], "expect-files": [], "setup-files": [], "helpers": [], "runtime-files": [],
-               "expect-sames": []}
+    options = {"exit": "0", "files": [], "expect-files": [], "expect-texts": [], "setup-files": [], "helpers": [],
+               "runtime-files": [], "expect-sames": [], "targets": []}
     for raw in script.read_bytes().splitlines():
         line = raw.decode("latin-1").strip()
         match = HEADER.match(line)
         if not match:
             break
         key, value = match.group(1), match.group(2).rstrip()
-        if key in ("file", "expect-file", "setup-file", "helper", "runtime-file", "expect-same"):
+        if key in ("file", "expect-file", "expect-text", "setup-file", "helper", "runtime-file", "expect-same",
+                   "target"):
             options.setdefault(key + "s", []).append(value)
         else:
             options[key] = value
@@ -219,12 +234,15 @@ class Runner:
         self.work = Path(args.work).resolve()
         self.work.mkdir(parents=True, exist_ok=True)
         self.desktop = threading.Lock()
+        self.probe_lock = threading.Lock()
+        self.x86_runs = None
 
     def run_one(self, root: Path, script: Path):
         options = read_header(script)
-        if any(key in options for key in ("dialog", "actor", "receiver", "companion", "desktop", "driver")):
+        if any(key in options for key in ("dialog", "actor", "receiver", "companion", "desktop", "driver")) or options["targets"]:
             # Boxes share one caption, hot keys and typing one keyboard, clicks one
-            # mouse: such tests take the desktop one at a time.
+            # mouse, and the windows a test acts on must not meet another test's: such
+            # tests take the desktop one at a time.
             with self.desktop:
                 return self.run_test(root, script, options)
         return self.run_test(root, script, options)
@@ -240,6 +258,7 @@ class Runner:
         if width != self.args.width:
             return name, None, []
         expected_out = expected_file(script, ".out", self.args.width)
+        source = script.parent / options["script"] if "script" in options else script
         test_dir = self.work / re.sub(r"[^A-Za-z0-9]+", "_", str(script.relative_to(root).with_suffix("")))
         if test_dir.exists():
             shutil.rmtree(test_dir)
@@ -247,14 +266,14 @@ class Runner:
         timeout = float(options.get("timeout", os.environ.get("ZARNIK_TEST_TIMEOUT", "30")))
         env = None
         if native:
-            command = [self.args.native, str(script.resolve())]
+            command = [self.args.native, str(source.resolve())]
             if "args" in options:
                 command += shlex.split(options["args"])
-            reported_path = str(script.resolve())
+            reported_path = str(source.resolve())
             work_dir = str(test_dir.resolve())
         else:
             exe = test_dir / (script.stem + ".exe")
-            pack = [self.args.packer, "--runtime", self.args.runtime, "--script", str(script), "-o", str(exe)]
+            pack = [self.args.packer, "--runtime", self.args.runtime, "--script", str(source), "-o", str(exe)]
             for member in options["files"]:
                 member_name, _, member_path = member.partition("=")
                 pack += ["--file", f"{member_name}={script.parent / member_path}"]
@@ -337,15 +356,32 @@ class Runner:
             file_name, _, text = entry.partition("=")
             (test_dir / file_name).parent.mkdir(parents=True, exist_ok=True)
             (test_dir / file_name).write_bytes(text.encode("latin-1"))
+        targets = []
+        if options["targets"] and not native:
+            for target in options["targets"]:
+                words = shlex.split(target)
+                program = self.target_program(words[0])
+                if program is None:
+                    for started in targets:
+                        started.kill()
+                    return name, None, []
+                # Not in the test's folder: Wine would find the packed script there
+                # before one of its own programs of the same name.
+                targets.append(subprocess.Popen([WINE, program] + words[1:], cwd=self.args.helpers,
+                                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL))
         receiver = companion = None
         if "receiver" in options and not native:
             receiver, problem = self.start_receiver(options["receiver"], test_dir)
             if problem:
+                for started in targets:
+                    started.kill()
                 return name, False, [problem]
         if "companion" in options and not native:
             companion, problem = self.start_companion(options["companion"], script, test_dir)
             if problem:
                 self.stop_receiver(receiver, timeout)
+                for started in targets:
+                    started.kill()
                 return name, False, [problem]
         dialog = None
         if "dialog" in options and not native:
@@ -367,7 +403,7 @@ class Runner:
         except subprocess.TimeoutExpired as expired:
             if companion:
                 companion.timer.cancel()
-            for helper in (dialog, actor, receiver, companion and companion.process, driver and driver.process):
+            for helper in [dialog, actor, receiver, companion and companion.process, driver and driver.process] + targets:
                 if helper:
                     helper.kill()
             partial = (expired.stdout or b"").decode("latin-1")
@@ -416,6 +452,18 @@ class Runner:
                                     driver_out)
             elif driver_out:
                 problems.append(f"unexpected driver output: {driver_out!r}")
+        target_outputs = []
+        for target in targets:
+            try:
+                output, _ = target.communicate(timeout=5)
+            except subprocess.TimeoutExpired:
+                target.kill()
+                output, _ = target.communicate()
+            target_outputs.append(output.decode("latin-1").replace("\r\n", "\n"))
+        expected_target = script.with_suffix(".target")
+        if target_outputs and expected_target.exists():
+            problems += compare(name, "target output", expected_text(expected_target, reported_path, work_dir),
+                                target_outputs[0])
         for entry in options["expect-files"]:
             file_name, _, fixture = entry.partition("=")
             produced, source = test_dir / file_name, script.parent / fixture
@@ -425,6 +473,14 @@ class Runner:
                 problems.append(f"{file_name} differs from {fixture}")
             elif abs(produced.stat().st_mtime - source.stat().st_mtime) > 2:
                 problems.append(f"{file_name} did not get the member's last-write time")
+        for entry in options["expect-texts"]:
+            file_name, _, fixture = entry.partition("=")
+            produced = test_dir / file_name
+            if not produced.exists():
+                problems.append(f"{file_name} was not written")
+            else:
+                problems += compare(name, file_name, (script.parent / fixture).read_bytes().decode("latin-1"),
+                                    produced.read_bytes().decode("latin-1"))
         for entry in options["expect-sames"]:
             first, second = (test_dir / part for part in entry.partition("=")[::2])
             if not first.exists() or not second.exists():
@@ -434,6 +490,25 @@ class Runner:
         if problems and result.stderr:
             problems.append("stderr: " + result.stderr.decode("latin-1")[-2000:])
         return name, not problems, problems
+
+    def target_program(self, word):
+        """The Windows path of a target: a helper of either width, or a program Wine
+        finds by itself. None when it is a 32-bit helper and this machine cannot run
+        32-bit programs."""
+        if word.startswith("x86/"):
+            x86_dir = Path(self.args.helpers).parent / "x86"
+            with self.probe_lock:
+                if self.x86_runs is None:
+                    if "ZARNIK_X86" in os.environ:
+                        status, why = int(os.environ["ZARNIK_X86"]), os.environ.get("ZARNIK_X86_REASON", "")
+                    else:
+                        status, why = wine_widths.x86_status(x86_dir / "pointer_width.exe")
+                    self.x86_runs = status == wine_widths.RUNS
+                    if not self.x86_runs:
+                        print(f"tests with 32-bit targets skipped: {why}")
+            return windows_path(x86_dir / word[4:]) if self.x86_runs else None
+        helper = Path(self.args.helpers) / word
+        return windows_path(helper) if helper.exists() else word
 
     def start_receiver(self, header, test_dir):
         """Starts the receiving program and waits for its "ready" line: (process, problem)."""

@@ -1,0 +1,25 @@
+// The state of the window and control searches that outlives one built-in call: the
+// arguments of the last search, the window it found (a later search may name it as
+// "last"), the windows it collected, and the control the last control search found.
+// Event functions save and restore it, so a search they run leaves a pending wait
+// undisturbed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/variant.h"
+
+namespace zarnik {
+
+struct WindowSearchState {
+  Variant title = Variant::fromString("");  // kept with its type: a Pointer names the window itself
+  Variant text = Variant::fromString("");
+  uintptr_t lastFound = 0;                  // window handle; 0 when none is stored
+  std::vector<uintptr_t> windowList;        // what the last search collected, in enumeration order
+  bool firstOnly = true;
+  Variant control = Variant::fromString("");  // the control argument of the last control search
+  uintptr_t foundControl = 0;
+};
+
+}  // namespace zarnik
