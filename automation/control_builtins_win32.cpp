@@ -31,6 +31,24 @@ int actOnControl(Engine& engine, VariantList& args, Variant& result, Action acti
   return 0;
 }
 
+// The instance number of the focused control among the descendants of its class.
+struct FocusCount {
+  HWND focus;
+  std::string_view className;
+  int instance = 0;
+  bool reached = false;
+};
+
+BOOL CALLBACK countToFocus(HWND child, LPARAM parameter) {
+  auto& count = *reinterpret_cast<FocusCount*>(parameter);
+  char name[256];
+  const int length = GetClassNameA(child, name, sizeof name);
+  if (length > 0 && std::string_view(name, static_cast<size_t>(length)) == count.className) ++count.instance;
+  if (child != count.focus) return TRUE;
+  count.reached = true;
+  return FALSE;
+}
+
 MouseButton buttonNamed(const std::string& name) {
   if (equalsIgnoringCase(name, "RIGHT")) return MouseButton::Right;
   if (equalsIgnoringCase(name, "MIDDLE")) return MouseButton::Middle;
@@ -102,27 +120,8 @@ int builtinControlGetFocus(Engine& engine, VariantList& args, Variant& result) {
     engine.error = 1;
     return 0;
   }
-  // The instance number of the focused control among the descendants of its class.
-  struct Count {
-    HWND focus;
-    std::string_view className;
-    int instance = 0;
-    bool reached = false;
-  } count{focus, std::string_view(className, static_cast<size_t>(length))};
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM parameter) -> BOOL {
-        auto& count = *reinterpret_cast<Count*>(parameter);
-        char name[256];
-        const int nameLength = GetClassNameA(child, name, sizeof name);
-        if (nameLength > 0 && std::string_view(name, static_cast<size_t>(nameLength)) == count.className) {
-          ++count.instance;
-        }
-        if (child != count.focus) return TRUE;
-        count.reached = true;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  FocusCount count{focus, std::string_view(className, static_cast<size_t>(length))};
+  EnumChildWindows(window, countToFocus, reinterpret_cast<LPARAM>(&count));
   if (!count.reached) {
     engine.error = 1;
     return 0;

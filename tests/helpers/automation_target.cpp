@@ -25,10 +25,11 @@ enum : int {
   MenuOpen = 101, MenuSave = 102, MenuExit = 103, MenuAlpha = 111, MenuBeta = 112, MenuCopy = 201, MenuPaste = 202,
   SingleEdit = 1001, MultiEdit = 1002, List = 1003, Combo = 1004, Check = 1005, RadioA = 1006, RadioB = 1007,
   OkButton = 1008, HangButton = 1009, Tab = 1010, ListView = 1011, TreeView = 1012, StatusBar = 1013,
-  HiddenLabel = 1014, VisibleLabel = 1015, ClickPad = 1016, ThirdEdit = 1017,
+  HiddenLabel = 1014, VisibleLabel = 1015, ClickPad = 1016, ThirdEdit = 1017, SelectButton = 1018,
+  ReportButton = 1019, ReportLabel = 1020,
 };
 
-std::string title = "Zarnik Automation Target";
+std::string title = "Automation Target";
 int rows = 6;
 DWORD hangMilliseconds = 15000;
 WNDPROC staticProcedure = nullptr;
@@ -156,8 +157,11 @@ void createControls(HWND window) {
   child(window, "Button", "Radio B", visible | BS_AUTORADIOBUTTON, 350, 60, 110, 20, RadioB);
   child(window, "Button", "OK", visible | BS_PUSHBUTTON, 350, 85, 60, 24, OkButton);
   child(window, "Button", "Hang", visible | BS_PUSHBUTTON, 420, 85, 60, 24, HangButton);
+  child(window, "Button", "Select", visible | BS_PUSHBUTTON, 220, 110, 60, 24, SelectButton);
+  child(window, "Button", "Report", visible | BS_PUSHBUTTON, 290, 110, 60, 24, ReportButton);
   child(window, "Static", "Hidden label text", 0, 480, 10, 120, 20, HiddenLabel);
   child(window, "Static", "Visible label", WS_VISIBLE, 480, 35, 120, 20, VisibleLabel);
+  child(window, "Static", "no report", WS_VISIBLE, 10, 345, 400, 20, ReportLabel);
   HWND pad = child(window, "Static", "Click pad", WS_VISIBLE | SS_NOTIFY, 480, 60, 80, 40, ClickPad);
   staticProcedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(pad, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(clickPadProcedure)));
@@ -183,6 +187,22 @@ void createControls(HWND window) {
   SetFocus(GetDlgItem(window, SingleEdit));
 }
 
+// What the window functions change that a script cannot see otherwise, numbered so
+// that a script can wait for the report it asked for.
+void reportState(HWND window) {
+  static int reports = 0;
+  const LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+  BYTE alpha = 255;
+  DWORD flags = 0;
+  const bool layered = (exStyle & WS_EX_LAYERED) != 0;
+  if (layered) GetLayeredWindowAttributes(window, nullptr, &alpha, &flags);
+  char text[128];
+  std::snprintf(text, sizeof text, "report %d topmost=%d layered=%d alpha=%d", ++reports,
+                (exStyle & WS_EX_TOPMOST) ? 1 : 0, layered ? 1 : 0, layered && (flags & LWA_ALPHA) ? alpha : 255);
+  SetDlgItemTextA(window, ReportLabel, text);
+  say("%s", text);
+}
+
 void reportCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   const int identifier = LOWORD(wParam);
   const int code = HIWORD(wParam);
@@ -195,6 +215,12 @@ void reportCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     say("listbox notify %d", code);
   } else if (identifier == Combo) {
     if (code == CBN_SELCHANGE || code == CBN_SELENDOK) say("combo notify %d", code);
+  } else if (code == BN_CLICKED && identifier == SelectButton) {
+    // Selects "line" in "single line", for the tests that read a selection.
+    SendMessageA(GetDlgItem(window, SingleEdit), EM_SETSEL, 7, 11);
+    say("selected");
+  } else if (code == BN_CLICKED && identifier == ReportButton) {
+    reportState(window);
   } else if (code == BN_CLICKED && identifier >= Check && identifier <= HangButton) {
     char text[64] = {};
     GetWindowTextA(control, text, sizeof text);
@@ -205,7 +231,6 @@ void reportCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       say("answering again");
     }
   }
-  (void)window;
 }
 
 LRESULT CALLBACK targetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
