@@ -21,13 +21,15 @@ void setIntegerArray(Variant& result, std::initializer_list<int32_t> values) {
   for (int32_t value : values) result.elementAt(i++)->setInt32(value);
 }
 
-// For the functions whose only failure is a control that is not found: 1 when found
-// and acted on, else 0.
+// For the functions that fail only when the control is not found or does not answer
+// (showing or enabling a window of another thread waits for that thread): 1 when
+// acted on, else 0.
 template <typename Action>
 int actOnControl(Engine& engine, VariantList& args, Variant& result, Action action) {
   HWND control = findControl(engine, args);
-  if (control) action(control);
-  result.setInt32(control ? 1 : 0);
+  const bool done = control && answers(control);
+  if (done) action(control);
+  result.setInt32(done ? 1 : 0);
   return 0;
 }
 
@@ -67,7 +69,7 @@ int builtinControlClick(Engine& engine, VariantList& args, Variant& result) {
   const MouseButton button = args.count() > 3 ? buttonNamed(args[3].toText()) : MouseButton::Left;
   const int clicks = args.count() > 4 ? args[4].toInt32() : 1;
   InputAttachment attachment(window);
-  clickControl(window, control, button, clicks, engine.options.mouseClickDelay);
+  if (attachment.answered()) clickControl(window, control, button, clicks, engine.options.mouseClickDelay);
   return 0;
 }
 
@@ -96,7 +98,7 @@ int builtinControlFocus(Engine& engine, VariantList& args, Variant& result) {
     return 0;
   }
   InputAttachment attachment(lastFoundWindow(engine));
-  const bool focused = SetFocus(control) != nullptr || GetFocus() == control;
+  const bool focused = attachment.answered() && (SetFocus(control) != nullptr || GetFocus() == control);
   result.setInt32(focused ? 1 : 0);
   return 0;
 }
@@ -186,7 +188,7 @@ int builtinControlMove(Engine& engine, VariantList& args, Variant& result) {
   }
   InputAttachment attachment(lastFoundWindow(engine));
   RECT rectangle;
-  if (!GetWindowRect(control, &rectangle)) {
+  if (!attachment.answered() || !GetWindowRect(control, &rectangle)) {
     result.setInt32(0);
     return 0;
   }

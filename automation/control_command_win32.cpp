@@ -182,7 +182,9 @@ void runCommand(Engine& engine, const std::string& command, const VariantList& a
     result.setInt32(sendBounded(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
   } else if (equalsIgnoringCase(command, "CHECK") || equalsIgnoringCase(command, "UNCHECK")) {
     const LRESULT wanted = equalsIgnoringCase(command, "CHECK") ? BST_UNCHECKED : BST_CHECKED;
-    if (sendBounded(control, BM_GETCHECK, 0, 0, -1) == wanted) clickControl(window, control, MouseButton::Left, 1, -1);
+    if (sendBounded(control, BM_GETCHECK, 0, 0, -1) == wanted && answers(window)) {
+      clickControl(window, control, MouseButton::Left, 1, -1);
+    }
   } else if (equalsIgnoringCase(command, "GETSELECTED")) {
     std::string text;
     if (selectedEditText(control, text)) {

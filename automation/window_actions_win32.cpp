@@ -1,7 +1,7 @@
 // The Win built-ins that act on a window: activate, show and enable, move, close,
 // kill, retitle, keep on top, make transparent, select a menu item, and the
-// taskbar's minimise-all. A window that is not found is left alone and the result
-// stays 1 unless the function says otherwise.
+// taskbar's minimise-all. A window that is not found, or whose thread does not
+// answer, is left alone and the result stays 1 unless the function says otherwise.
 #include <string>
 
 #include "automation/window_activation.h"
@@ -21,6 +21,12 @@ constexpr WPARAM MinimizeAllUndoCommand = 416;
 HWND searchWindow(Engine& engine, const VariantList& args) {
   setSearchArgs(engine, args);
   return findWindow(engine, true) ? lastFoundWindow(engine) : nullptr;
+}
+
+// The window to act on, when it is found and its thread answers.
+HWND answeringWindow(Engine& engine, const VariantList& args) {
+  HWND window = searchWindow(engine, args);
+  return window && answers(window) ? window : nullptr;
 }
 
 // The pause after actions that change what is on the screen, so that the next line
@@ -58,7 +64,7 @@ void postToTaskbar(Engine& engine, WPARAM command) {
 }  // namespace
 
 int builtinWinActivate(Engine& engine, VariantList& args, Variant&) {
-  if (HWND window = searchWindow(engine, args)) {
+  if (HWND window = answeringWindow(engine, args)) {
     activateWindow(window);
     pause(engine);
   }
@@ -66,7 +72,7 @@ int builtinWinActivate(Engine& engine, VariantList& args, Variant&) {
 }
 
 int builtinWinSetState(Engine& engine, VariantList& args, Variant&) {
-  HWND window = searchWindow(engine, args);
+  HWND window = answeringWindow(engine, args);
   if (!window) return 0;
   const int32_t flag = args[2].toInt32();
   if (flag == 64 || flag == 65) {
@@ -79,7 +85,7 @@ int builtinWinSetState(Engine& engine, VariantList& args, Variant&) {
 }
 
 int builtinWinMove(Engine& engine, VariantList& args, Variant&) {
-  HWND window = searchWindow(engine, args);
+  HWND window = answeringWindow(engine, args);
   RECT rectangle;
   if (!window || !GetWindowRect(window, &rectangle)) return 0;
   const int width = args.count() > 4 ? args[4].toInt32() : rectangle.right - rectangle.left;
@@ -115,12 +121,12 @@ int builtinWinKill(Engine& engine, VariantList& args, Variant&) {
 }
 
 int builtinWinSetTitle(Engine& engine, VariantList& args, Variant&) {
-  if (HWND window = searchWindow(engine, args)) SetWindowTextA(window, args[2].toText().c_str());
+  if (HWND window = answeringWindow(engine, args)) SetWindowTextA(window, args[2].toText().c_str());
   return 0;
 }
 
 int builtinWinSetOnTop(Engine& engine, VariantList& args, Variant&) {
-  if (HWND window = searchWindow(engine, args)) {
+  if (HWND window = answeringWindow(engine, args)) {
     SetWindowPos(window, args[2].toInt32() == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
@@ -133,7 +139,7 @@ int builtinWinSetOnTop(Engine& engine, VariantList& args, Variant&) {
 int builtinWinSetTrans(Engine& engine, VariantList& args, Variant& result) {
   int32_t transparency = args[2].toInt32();
   if (transparency < 0) transparency = 0;
-  HWND window = searchWindow(engine, args);
+  HWND window = answeringWindow(engine, args);
   if (!window) return 0;
   HMODULE user = LoadLibraryA("user32.dll");
   if (!user) return 0;

@@ -31,20 +31,29 @@ HWND lastFoundWindow(const Engine& engine);
 // True when the window's thread does not answer a null message within the time.
 bool isHung(HWND window, unsigned milliseconds);
 
+// Whether the window's thread answers within five seconds. Moving, showing, enabling
+// or retitling a window of another thread waits until that thread has handled it, so
+// such actions are not asked of a window that does not answer.
+bool answers(HWND window);
+
 // Attaches (on) or detaches (off) this thread's input to the window's thread; a hung
-// window is never attached to. Every built-in detaches before it returns.
-void attachInput(HWND window, bool on);
+// window is never attached to. Every built-in detaches before it returns. True when
+// attaching found the window answering.
+bool attachInput(HWND window, bool on);
 
 // Brackets the messages of one built-in to another program's window.
 class InputAttachment {
  public:
-  explicit InputAttachment(HWND window) : window_(window) { attachInput(window_, true); }
+  explicit InputAttachment(HWND window) : window_(window), answered_(attachInput(window_, true)) {}
   ~InputAttachment() { attachInput(window_, false); }
   InputAttachment(const InputAttachment&) = delete;
   InputAttachment& operator=(const InputAttachment&) = delete;
 
+  bool answered() const { return answered_; }
+
  private:
   HWND window_;
+  bool answered_;
 };
 
 // Byte-wise equality without regard to ASCII letter case (keywords and commands).

@@ -211,11 +211,14 @@ bool isHung(HWND window, unsigned milliseconds) {
   return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, milliseconds, &answer) == 0;
 }
 
-void attachInput(HWND window, bool on) {
-  if (window == nullptr) return;
-  if (on && isHung(window, HungTimeout)) return;
+bool answers(HWND window) { return !isHung(window, HungTimeout); }
+
+bool attachInput(HWND window, bool on) {
+  if (window == nullptr) return false;
+  if (on && !answers(window)) return false;
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (thread != 0 && thread != GetCurrentThreadId()) AttachThreadInput(GetCurrentThreadId(), thread, on);
+  return true;
 }
 
 }  // namespace zarnik

@@ -5,8 +5,11 @@
 //   automation_target [--title T] [--rows N] [--delay MS] [--close-after MS]
 //                     [--hang-ms MS] [--windows N]
 //       the target window (class ZarnikTarget), created after --delay, destroyed
-//       after --close-after; its "Hang" button stops answering for --hang-ms; with
-//       --windows, N more hidden top-level windows "Zarnik Bench Window I"
+//       after --close-after; its "Hang" button stops answering for --hang-ms, "Spawn"
+//       opens the window "TITLE Spawned" 1.5 s later (it closes itself after 2 s),
+//       "Select" selects a word of Edit1, "Report" writes what the window functions
+//       changed into the label 1020; with --windows, N more hidden top-level windows
+//       "Zarnik Bench Window I"
 //   automation_target --cycle N PERIOD_MS [--title T]
 //       creates and destroys a window N times and prints the performance counter
 //       each time one has been shown ("shown COUNT")
@@ -26,13 +29,14 @@ enum : int {
   SingleEdit = 1001, MultiEdit = 1002, List = 1003, Combo = 1004, Check = 1005, RadioA = 1006, RadioB = 1007,
   OkButton = 1008, HangButton = 1009, Tab = 1010, ListView = 1011, TreeView = 1012, StatusBar = 1013,
   HiddenLabel = 1014, VisibleLabel = 1015, ClickPad = 1016, ThirdEdit = 1017, SelectButton = 1018,
-  ReportButton = 1019, ReportLabel = 1020,
+  ReportButton = 1019, ReportLabel = 1020, SpawnButton = 1021,
 };
 
 std::string title = "Automation Target";
 int rows = 6;
 DWORD hangMilliseconds = 15000;
 WNDPROC staticProcedure = nullptr;
+constexpr UINT_PTR CloseTimer = 1, SpawnTimer = 2;
 
 void say(const char* format, ...) {
   va_list arguments;
@@ -159,6 +163,7 @@ void createControls(HWND window) {
   child(window, "Button", "Hang", visible | BS_PUSHBUTTON, 420, 85, 60, 24, HangButton);
   child(window, "Button", "Select", visible | BS_PUSHBUTTON, 220, 110, 60, 24, SelectButton);
   child(window, "Button", "Report", visible | BS_PUSHBUTTON, 290, 110, 60, 24, ReportButton);
+  child(window, "Button", "Spawn", visible | BS_PUSHBUTTON, 480, 110, 60, 24, SpawnButton);
   child(window, "Static", "Hidden label text", 0, 480, 10, 120, 20, HiddenLabel);
   child(window, "Static", "Visible label", WS_VISIBLE, 480, 35, 120, 20, VisibleLabel);
   child(window, "Static", "no report", WS_VISIBLE, 10, 345, 400, 20, ReportLabel);
@@ -221,6 +226,8 @@ void reportCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     say("selected");
   } else if (code == BN_CLICKED && identifier == ReportButton) {
     reportState(window);
+  } else if (code == BN_CLICKED && identifier == SpawnButton) {
+    SetTimer(window, SpawnTimer, 1500, nullptr);
   } else if (code == BN_CLICKED && identifier >= Check && identifier <= HangButton) {
     char text[64] = {};
     GetWindowTextA(control, text, sizeof text);
@@ -231,6 +238,23 @@ void reportCommand(HWND window, WPARAM wParam, LPARAM lParam) {
       say("answering again");
     }
   }
+}
+
+// The window the "Spawn" button brings, 1.5 s later: "TITLE Spawned", closing itself
+// after 2 s.
+LRESULT CALLBACK spawnedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER) {
+    DestroyWindow(window);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void spawnWindow() {
+  const std::string name = title + " Spawned";
+  HWND spawned = CreateWindowExA(0, "ZarnikSpawned", name.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 200, 300,
+                                 150, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetTimer(spawned, 1, 2000, nullptr);
 }
 
 LRESULT CALLBACK targetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -253,7 +277,11 @@ LRESULT CALLBACK targetProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_TIMER:
       KillTimer(window, wParam);
-      DestroyWindow(window);
+      if (wParam == SpawnTimer) {
+        spawnWindow();
+      } else {
+        DestroyWindow(window);
+      }
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -350,10 +378,11 @@ int main(int argc, char** argv) {
   }
   if (delay) Sleep(delay);
   registerClass("ZarnikTarget", targetProcedure);
+  registerClass("ZarnikSpawned", spawnedProcedure);
   HWND window = CreateWindowExA(0, "ZarnikTarget", title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 640, 420, nullptr,
                                 buildMenu(), GetModuleHandleA(nullptr), nullptr);
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
-  if (closeAfter) SetTimer(window, 1, closeAfter, nullptr);
+  if (closeAfter) SetTimer(window, CloseTimer, closeAfter, nullptr);
   return runMessageLoop();
 }
