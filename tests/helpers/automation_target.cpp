@@ -13,7 +13,6 @@
 //   automation_target --cycle N PERIOD_MS [--title T]
 //       creates and destroys a window N times and prints the performance counter
 //       each time one has been shown ("shown COUNT")
-//   automation_target --probe    prints "probe ok" (does this width run here?)
 #include <windows.h>
 #include <commctrl.h>
 
@@ -341,10 +340,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (argument == "--probe") {
-      say("probe ok");
-      return 0;
-    } else if (argument == "--title" && hasValue) {
+    if (argument == "--title" && hasValue) {
       title = argv[++i];
     } else if (argument == "--rows" && hasValue) {
       rows = std::atoi(argv[++i]);
