@@ -4,9 +4,7 @@
 
 #include "automation/control_builtins.h"
 #include "automation/window_builtins.h"
-#include "core/variant.h"
-#include "engine/engine.h"
-#include "engine/error_reporter.h"
+#include "core/builtin_handler.h"
 #include "engine/wait_conditions.h"
 
 namespace zarnik {

@@ -1,7 +1,7 @@
 // Posted clicks at the centre of a control.
 #include "automation/control_click.h"
 
-#include "engine/platform.h"
+#include "core/platform.h"
 
 namespace zarnik {
 

@@ -20,7 +20,8 @@ namespace zarnik {
 namespace {
 
 constexpr int ItemTextCapacity = 1024;  // texts up to 1,023 characters
-constexpr size_t RecordBlockSize = 88;  // the larger of the two record layouts
+constexpr size_t RecordSize = 88;       // the larger of the two record layouts
+constexpr size_t TextOffset = 128;      // the text follows the record in the same block
 
 struct ListView {
   HWND control;
@@ -30,15 +31,16 @@ struct ListView {
   }
 };
 
-// Reads item texts of one column through a record written once.
+// Reads item texts of one column through a record written once. Record and text
+// share one lent block.
 class TextReader {
  public:
   TextReader(HWND control, int32_t subItem)
-      : control_(control), record_(control, RecordBlockSize), text_(control, ItemTextCapacity) {
-    if (!record_ || !text_) return;
+      : control_(control), block_(control, TextOffset + ItemTextCapacity) {
+    if (!block_) return;
     const ListViewItemRecord item =
-        listViewItemRecord(record_.width(), subItem, text_.address(), ItemTextCapacity, 0, 0);
-    ready_ = record_.write(item.bytes, item.size);
+        listViewItemRecord(block_.width(), subItem, block_.address() + TextOffset, ItemTextCapacity, 0, 0);
+    ready_ = block_.write(item.bytes, item.size);
   }
   bool ready() const { return ready_; }
 
@@ -46,27 +48,26 @@ class TextReader {
   // or missing cell, so an earlier cell's text never shows through.
   bool read(int32_t item, std::string& text) {
     const LRESULT length =
-        sendBounded(control_, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), static_cast<LPARAM>(record_.address()));
+        sendBounded(control_, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), static_cast<LPARAM>(block_.address()));
     text.clear();
     if (length <= 0) return true;
+    const size_t wanted = static_cast<size_t>(length < ItemTextCapacity - 1 ? length : ItemTextCapacity - 1);
     char buffer[ItemTextCapacity];
-    if (!text_.read(buffer, sizeof buffer)) return false;
-    buffer[ItemTextCapacity - 1] = '\0';
-    text.assign(buffer, strnlen(buffer, static_cast<size_t>(length < ItemTextCapacity ? length : ItemTextCapacity)));
+    if (!block_.read(buffer, wanted, TextOffset)) return false;
+    text.assign(buffer, strnlen(buffer, wanted));
     return true;
   }
 
  private:
   HWND control_;
-  ForeignBlock record_;
-  ForeignBlock text_;
+  ForeignBlock block_;
   bool ready_ = false;
 };
 
 // Sets or clears the selected state of items first..last, or of every item when
 // first is -1. Indices outside the list view change nothing and are not visited.
 bool setSelection(HWND control, int32_t first, int32_t last, bool selected) {
-  ForeignBlock record(control, RecordBlockSize);
+  ForeignBlock record(control, RecordSize);
   if (!record) return false;
   const ListViewItemRecord item =
       listViewItemRecord(record.width(), 0, 0, 0, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
@@ -208,12 +209,16 @@ int builtinStatusbarGetText(Engine& engine, VariantList& args, Variant& result) 
     engine.error = 1;
     return 0;
   }
-  sendBounded(statusBar, SB_GETTEXTA, static_cast<WPARAM>(part - 1), static_cast<LPARAM>(block.address()));
-  if (!block.read(text.data(), size)) {
+  // The status bar answers the text's length; a block kept from an earlier call may
+  // hold older text beyond it.
+  const auto copied = static_cast<size_t>(LOWORD(
+      sendBounded(statusBar, SB_GETTEXTA, static_cast<WPARAM>(part - 1), static_cast<LPARAM>(block.address()))));
+  const size_t wanted = copied < size - 1 ? copied : size - 1;
+  if (wanted > 0 && !block.read(text.data(), wanted)) {
     engine.error = 1;
     return 0;
   }
-  text.resize(strnlen(text.data(), size - 1));
+  text.resize(strnlen(text.data(), wanted));
   result.setString(std::move(text));
   return 0;
 }

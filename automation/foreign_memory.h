@@ -1,7 +1,14 @@
 // ForeignMemory: blocks of memory lent inside another program's process, for the
 // control messages whose data the control reads or writes through a pointer in its
-// own address space (list-view items, status-bar texts). A block lives for one
+// own address space (list-view items, status-bar texts). A block is lent for one
 // built-in call; ForeignBlock gives it back when the call's scope ends.
+//
+// Reserving and releasing memory in another process is far dearer than the message
+// it serves (the other process must do it), and scripts read list views cell by cell.
+// So a block given back is kept, with its process handle, for the next call that
+// wants one in the same process; a few are kept at most, the oldest released first,
+// and all are released when the run-time ends. The handle also keeps the process's
+// identifier from being reused, so a kept block is never lent for another process.
 //
 // Records written into such a block are laid out for the width of the process that
 // owns it, which need not be the run-time's: a 32-bit run-time reads 64-bit programs
@@ -23,6 +30,7 @@ ProcessWidth processWidth(HANDLE process);
 class ForeignMemory {
  public:
   static constexpr int Slots = 16;
+  static constexpr int KeptBlocks = 4;
 
   ForeignMemory();
   ~ForeignMemory();  // gives back every block still lent
@@ -43,13 +51,17 @@ class ForeignMemory {
   struct Slot {
     HANDLE handle = nullptr;  // the process, or the file mapping on Windows 95/98/ME
     uintptr_t address = 0;
-    size_t size = 0;
+    size_t size = 0;          // what the caller asked for: copies stay within it
+    size_t capacity = 0;      // what was reserved
+    DWORD processId = 0;
     ProcessWidth width = ProcessWidth::Unknown;
   };
   Slot* slotOf(uintptr_t address);
   const Slot* slotOf(uintptr_t address) const;
+  void release(Slot& slot);
 
   Slot slots_[Slots];
+  Slot kept_[KeptBlocks];  // given back, oldest first
   bool ntFamily_ = true;
   using VirtualAllocExFunction = LPVOID(WINAPI*)(HANDLE, LPVOID, SIZE_T, DWORD, DWORD);
   using VirtualFreeExFunction = BOOL(WINAPI*)(HANDLE, LPVOID, SIZE_T, DWORD);
@@ -73,7 +85,9 @@ class ForeignBlock {
   bool write(const void* bytes, size_t size, size_t offset = 0) {
     return foreignMemory().write(address_, bytes, size, offset);
   }
-  bool read(void* buffer, size_t size) { return foreignMemory().read(address_, buffer, size); }
+  bool read(void* buffer, size_t size, size_t offset = 0) {
+    return foreignMemory().read(address_, buffer, size, offset);
+  }
 
  private:
   uintptr_t address_;

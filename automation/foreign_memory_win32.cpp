@@ -94,9 +94,19 @@ ForeignMemory::ForeignMemory() {
 }
 
 ForeignMemory::~ForeignMemory() {
-  for (Slot& slot : slots_) {
-    if (slot.address) giveBack(slot.address);
+  for (Slot& slot : slots_) release(slot);
+  for (Slot& slot : kept_) release(slot);
+}
+
+void ForeignMemory::release(Slot& slot) {
+  if (slot.address == 0) return;
+  if (ntFamily_) {
+    virtualFreeEx_(slot.handle, reinterpret_cast<void*>(slot.address), 0, MEM_RELEASE);
+  } else {
+    UnmapViewOfFile(reinterpret_cast<void*>(slot.address));
   }
+  CloseHandle(slot.handle);
+  slot = Slot{};
 }
 
 ForeignMemory::Slot* ForeignMemory::slotOf(uintptr_t address) {
@@ -130,13 +140,21 @@ uintptr_t ForeignMemory::lend(HWND window, size_t size) {
       CloseHandle(mapping);
       return 0;
     }
-    *slot = {mapping, reinterpret_cast<uintptr_t>(view), size, ProcessWidth::Bits32};
+    *slot = {mapping, reinterpret_cast<uintptr_t>(view), size, size, 0, ProcessWidth::Bits32};
     return slot->address;
   }
 
   if (!virtualAllocEx_ || !virtualFreeEx_) return 0;
   DWORD processId = 0;
-  if (!GetWindowThreadProcessId(window, &processId)) return 0;
+  if (!GetWindowThreadProcessId(window, &processId) || processId == 0) return 0;
+  for (Slot& kept : kept_) {
+    if (kept.address && kept.processId == processId && kept.capacity >= size) {
+      *slot = kept;
+      slot->size = size;
+      kept = Slot{};
+      return slot->address;
+    }
+  }
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_WRITE | PROCESS_VM_READ |
                                    PROCESS_VM_OPERATION, FALSE, processId);
   if (!process) return 0;
@@ -153,7 +171,7 @@ uintptr_t ForeignMemory::lend(HWND window, size_t size) {
     CloseHandle(process);
     return 0;
   }
-  *slot = {process, reinterpret_cast<uintptr_t>(block), size, width};
+  *slot = {process, reinterpret_cast<uintptr_t>(block), size, size, processId, width};
   return slot->address;
 }
 
@@ -184,12 +202,20 @@ bool ForeignMemory::read(uintptr_t address, void* buffer, size_t size, size_t of
 void ForeignMemory::giveBack(uintptr_t address) {
   Slot* slot = slotOf(address);
   if (!slot) return;
-  if (ntFamily_) {
-    virtualFreeEx_(slot->handle, reinterpret_cast<void*>(slot->address), 0, MEM_RELEASE);
-  } else {
-    UnmapViewOfFile(reinterpret_cast<void*>(slot->address));
+  if (!ntFamily_) {
+    release(*slot);
+    return;
   }
-  CloseHandle(slot->handle);
+  // Kept for the next call, as the newest; an empty place makes room, else the
+  // oldest kept block is released.
+  int free = 0;
+  while (free < KeptBlocks && kept_[free].address != 0) ++free;
+  if (free == KeptBlocks) {
+    free = 0;
+    release(kept_[0]);
+  }
+  for (int i = free + 1; i < KeptBlocks; ++i) kept_[i - 1] = kept_[i];
+  kept_[KeptBlocks - 1] = *slot;
   *slot = Slot{};
 }
 

@@ -9,7 +9,7 @@
 #include "automation/window_search.h"
 #include "core/variant.h"
 #include "engine/engine.h"
-#include "engine/platform.h"
+#include "core/platform.h"
 
 namespace zarnik {
 namespace {

@@ -6,7 +6,7 @@
 #include "automation/window_search.h"
 #include "core/variant.h"
 #include "engine/engine.h"
-#include "engine/platform.h"
+#include "core/platform.h"
 #include "engine/run_loop.h"
 #include "engine/wait_conditions.h"
 

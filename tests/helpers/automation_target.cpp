@@ -10,9 +10,10 @@
 //       "Select" selects a word of Edit1, "Report" writes what the window functions
 //       changed into the label 1020; with --windows, N more hidden top-level windows
 //       "Zarnik Bench Window I"
-//   automation_target --cycle N PERIOD_MS [--title T]
-//       creates and destroys a window N times and prints the performance counter
-//       each time one has been shown ("shown COUNT")
+//   automation_target --cycle N PERIOD_MS [--title T] [--delay MS]
+//       prints the performance counter's frequency ("frequency F"), then N times
+//       creates the window "T I" (I from 1) shown, prints the counter read when its
+//       creation began ("shown I COUNT"), keeps it for half the period, destroys it
 #include <windows.h>
 #include <commctrl.h>
 
@@ -308,17 +309,22 @@ int runMessageLoop() {
   return 0;
 }
 
-// Windows are created and destroyed in turn; the counter is read right after the
-// window is shown, the moment a waiting script may first see it.
+// Windows are created, shown at once, and destroyed in turn.
 int cycle(int count, DWORD period) {
   registerClass("ZarnikCycle", DefWindowProcA);
-  for (int i = 0; i < count; ++i) {
-    HWND window = CreateWindowExA(0, "ZarnikCycle", title.c_str(), WS_OVERLAPPEDWINDOW, 50, 50, 200, 100, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  say("frequency %lld", static_cast<long long>(frequency.QuadPart));
+  for (int i = 1; i <= count; ++i) {
+    char name[300];
+    std::snprintf(name, sizeof name, "%s %d", title.c_str(), i);
+    // A search can find the window from inside its creation on: the counter is read
+    // just before it.
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    say("shown %lld", static_cast<long long>(counter.QuadPart));
+    HWND window = CreateWindowExA(WS_EX_NOACTIVATE, "ZarnikCycle", name, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                                  200, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    say("shown %d %lld", i, static_cast<long long>(counter.QuadPart));
     const DWORD start = GetTickCount();
     MSG message;
     while (GetTickCount() - start < period / 2) {
@@ -363,7 +369,10 @@ int main(int argc, char** argv) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES |
                                                      ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  if (cycles > 0) return cycle(cycles, period);
+  if (cycles > 0) {
+    Sleep(delay);
+    return cycle(cycles, period);
+  }
 
   registerClass("ZarnikBenchWindow", DefWindowProcA);
   for (int i = 1; i <= benchWindows; ++i) {
