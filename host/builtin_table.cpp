@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "automation/control_builtins.h"
-#include "automation/window_builtins.h"
 #include "automation/input_builtins.h"
+#include "automation/window_builtins.h"
 #include "engine/builtins_archive.h"
 #include "engine/builtins_language.h"
 #include "engine/options.h"
