@@ -14,7 +14,8 @@
 //   input_recorder notepad       starts Wine's notepad with the focus; at the end, the
 //                                text of its edit control
 // The windows of keys and mouse ("Input recorder") sit at (100, 100); colours is
-// "Input colours". Each takes the focus when it starts and, asked to close, waits
+// "Input colours". Each takes the focus when it starts (mouse and colours also put
+// the pointer on their window and let it settle) and, asked to close, waits
 // until the input sent before has arrived (nothing new for 400 ms) and prints its
 // log. With --piped it prints "ready" once its window has the focus and closes when
 // its standard input is closed (for the benchmarks, which cannot send it a close
@@ -359,6 +360,23 @@ bool bringForward(HWND window) {
   return false;
 }
 
+// Puts the pointer on the window and lets the pointer events of its arrival pass, so
+// that none of them moves the cursor after the script has started moving it.
+void settlePointer(HWND window) {
+  RECT area;
+  GetWindowRect(window, &area);
+  SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 300) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(10);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -422,6 +440,7 @@ int main(int argc, char** argv) {
   }
   UpdateWindow(mainWindow);
   const bool forward = bringForward(foreground);
+  if (mode == "mouse" || mode == "colours") settlePointer(mainWindow);
   if (focus != nullptr) SetFocus(focus);
   if (!forward) std::printf("not in the foreground\n");
   if (piped) {
