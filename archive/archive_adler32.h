@@ -14,7 +14,7 @@ class Adler32 {
     while (size > 0) {
       // 5552 bytes is the longest run whose sums cannot overflow 32 bits before the
       // reduction, so the expensive modulo runs once per run instead of per byte.
-      size_t run = size < 5552 ? size : 5552;
+      size_t run = size < SafeBytes ? size : SafeBytes;
       size -= run;
       while (run-- > 0) {
         low_ += *bytes++;
@@ -35,6 +35,28 @@ class Adler32 {
     const uint64_t newHigh = (high_ + n % Modulus * low_ + byte * triangle) % Modulus;
     low_ = static_cast<uint32_t>((low_ + n % Modulus * byte) % Modulus);
     high_ = static_cast<uint32_t>(newHigh);
+  }
+
+  // The sums of a run of bytes on its own (both starting at 0): the sum of the bytes
+  // and the sum of the running byte sums after each byte. Adding bytes one at a time
+  // stays within 32 bits for SafeBytes bytes after a reduce().
+  struct Sums {
+    uint32_t bytes = 0;
+    uint32_t running = 0;
+    void reduce() {
+      bytes %= Modulus;
+      running %= Modulus;
+    }
+  };
+  static constexpr size_t SafeBytes = 5552;
+
+  // The same as update() with the run of length bytes whose sums (reduced) are given:
+  // the run's bytes each add the checksum's low sum as it stood before the run to the
+  // high sum, besides their own running sums.
+  void append(const Sums& run, uint64_t length) {
+    const uint64_t before = low_;
+    low_ = static_cast<uint32_t>((before + run.bytes) % Modulus);
+    high_ = static_cast<uint32_t>((high_ + length % Modulus * before + run.running) % Modulus);
   }
 
   uint32_t value() const { return high_ << 16 | low_; }

@@ -64,25 +64,36 @@ ScreenArea visibleArea(const PixelGrid& grid, const ScreenArea& screen) {
   return ScreenArea{left, top, right - left + 1, bottom - top + 1};
 }
 
+// Both walks read the bitmap row by row, the order its memory is in, and give the
+// column-by-column answer: a column-by-column read of a screen-sized bitmap touches
+// a new cache line and often a new page for every pixel.
+
 PixelPoint searchPixels(const PixelGrid& grid, const ScreenPixels& screen, const ColorRange& range) {
   if (emptyGrid(grid) || screen.width <= 0 || screen.height <= 0) return {};
   const GridSpan columns = gridSpan(grid.left, grid.right, grid.step, screen.left, screen.left + screen.width - 1);
   const GridSpan rows = gridSpan(grid.top, grid.bottom, grid.step, screen.top, screen.top + screen.height - 1);
   if (columns.count == 0 || rows.count == 0) return {};
-  const int64_t stride = screen.width * grid.step;
-  for (int64_t x = columns.first; x <= columns.last; x += grid.step) {
-    const uint32_t* pixel = screen.pixels + (rows.first - screen.top) * screen.width + (x - screen.left);
-    for (int64_t y = rows.first; y <= rows.last; y += grid.step, pixel += stride) {
-      const uint32_t red = (*pixel >> 16) & 0xFF;
-      const uint32_t green = (*pixel >> 8) & 0xFF;
-      const uint32_t blue = *pixel & 0xFF;
+  // Rows from the top; within a row only the columns left of the best match so far:
+  // the first match of a column is its topmost, and the last match found is in the
+  // leftmost column that has one.
+  PixelPoint best;
+  int64_t lastColumn = columns.last;
+  for (int64_t y = rows.first; y <= rows.last && lastColumn >= columns.first; y += grid.step) {
+    const uint32_t* row = screen.pixels + (y - screen.top) * screen.width - screen.left;
+    for (int64_t x = columns.first; x <= lastColumn; x += grid.step) {
+      const uint32_t pixel = row[x];
+      const uint32_t red = (pixel >> 16) & 0xFF;
+      const uint32_t green = (pixel >> 8) & 0xFF;
+      const uint32_t blue = pixel & 0xFF;
       if (red >= range.redLow && red <= range.redHigh && green >= range.greenLow && green <= range.greenHigh &&
           blue >= range.blueLow && blue <= range.blueHigh) {
-        return PixelPoint{true, x, y};
+        best = PixelPoint{true, x, y};
+        lastColumn = x - grid.step;
+        break;
       }
     }
   }
-  return {};
+  return best;
 }
 
 uint32_t checksumPixels(const PixelGrid& grid, const ScreenPixels& screen) {
@@ -104,19 +115,32 @@ uint32_t checksumPixels(const PixelGrid& grid, const ScreenPixels& screen) {
   const int64_t rowsAbove = (rows.first - grid.top) / grid.step;
   const int64_t rowsBelow = allRows - rowsAbove - rows.count;
 
-  sum.updateRepeated(0xFF, invalidBytes(columnsBefore, allRows));
-  std::vector<uint8_t> column(static_cast<size_t>(rows.count) * 3);
-  const int64_t stride = screen.width * grid.step;
-  for (int64_t x = columns.first; x <= columns.last; x += grid.step) {
-    const uint32_t* pixel = screen.pixels + (rows.first - screen.top) * screen.width + (x - screen.left);
-    uint8_t* out = column.data();
-    for (int64_t i = 0; i < rows.count; ++i, pixel += stride) {
-      *out++ = static_cast<uint8_t>(*pixel >> 16);
-      *out++ = static_cast<uint8_t>(*pixel >> 8);
-      *out++ = static_cast<uint8_t>(*pixel);
+  // Each column's own sums (its byte sum and the sum of its running byte sums),
+  // gathered row by row, then joined onto the checksum column after column.
+  std::vector<Adler32::Sums> columnSums(static_cast<size_t>(columns.count));
+  int64_t rowsSinceReduction = 0;
+  for (int64_t y = rows.first; y <= rows.last; y += grid.step) {
+    const uint32_t* pixel = screen.pixels + (y - screen.top) * screen.width + (columns.first - screen.left);
+    for (Adler32::Sums& column : columnSums) {
+      const uint32_t value = *pixel;
+      column.bytes += (value >> 16) & 0xFF;
+      column.running += column.bytes;
+      column.bytes += (value >> 8) & 0xFF;
+      column.running += column.bytes;
+      column.bytes += value & 0xFF;
+      column.running += column.bytes;
+      pixel += grid.step;
     }
+    if (++rowsSinceReduction == Adler32::SafeBytes / 3) {
+      for (Adler32::Sums& column : columnSums) column.reduce();
+      rowsSinceReduction = 0;
+    }
+  }
+  sum.updateRepeated(0xFF, invalidBytes(columnsBefore, allRows));
+  for (Adler32::Sums& column : columnSums) {
+    column.reduce();
     sum.updateRepeated(0xFF, invalidBytes(1, rowsAbove));
-    sum.update(column.data(), column.size());
+    sum.append(column, static_cast<uint64_t>(rows.count) * 3);
     sum.updateRepeated(0xFF, invalidBytes(1, rowsBelow));
   }
   sum.updateRepeated(0xFF, invalidBytes(columnsAfter, allRows));

@@ -115,6 +115,27 @@ TEST_CASE("a column is walked before the next one") {
   CHECK(found.y == 24);
 }
 
+TEST_CASE("a screen taller than a run of safe sums checks the same as pixel by pixel") {
+  // 3 columns of 4,000 rows: each column's sums are reduced on the way down.
+  std::vector<uint32_t> pixels;
+  for (uint32_t i = 0; i < 3 * 4000; ++i) pixels.push_back(0xFFFFFF - i * 2654435761u % 0x1000000);
+  const ScreenPixels view{0, 0, 3, 4000, pixels.data()};
+  for (const int64_t step : {1, 7}) {
+    uint32_t low = 1, high = 0;
+    for (int64_t x = -1; x <= 3; x += step) {
+      for (int64_t y = 0; y < 4000; y += step) {
+        const uint32_t pixel = x < 0 || x >= 3 ? InvalidColor : pixels[static_cast<size_t>(y * 3 + x)];
+        for (const uint32_t byte : {(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF}) {
+          low = (low + byte) % 65521;
+          high = (high + low) % 65521;
+        }
+      }
+    }
+    CAPTURE(step);
+    CHECK(checksumPixels({-1, 0, 3, 3999, step}, view) == (high << 16 | low));
+  }
+}
+
 TEST_CASE("shade variation widens each byte's range within 0 to 255") {
   const ColorRange exact = colorRange(0xF0F0F0, 0);
   CHECK(exact.redLow == 0xF0);
