@@ -21,7 +21,6 @@ namespace {
 
 constexpr char HostClassName[] = "Zarnik v3";
 constexpr UINT TrayCallbackMessage = WM_USER + 1;
-constexpr UINT TrayIconId = 1;
 constexpr UINT_PTR TrayTimerId = 1;
 constexpr UINT TrayTimerPeriod = 750;
 constexpr int EditChildId = 1;

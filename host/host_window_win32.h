@@ -10,6 +10,9 @@ namespace zarnik {
 
 struct Engine;
 
+// The host window's tray icon, as Shell_NotifyIcon names it.
+inline constexpr UINT TrayIconId = 1;
+
 // The host window, or nullptr before it exists and after it is destroyed.
 HWND hostWindowHandle();
 
