@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "text/regex_search_plan.h"
+
 namespace zarnik {
 namespace {
 
@@ -243,7 +245,10 @@ bool PatternCompiler::readQuantifier(size_t& i, size_t end, PatternElement& elem
   return true;
 }
 
-// {n}, {n,}, {n,m}, {,m} and {,}: blanks are allowed after "{" and after ",".
+// The brace forms: "{" and blanks, then a lower bound that is either a number or a
+// "," standing for "none" (read as 0); then "}" alone, or a "," with blanks and then
+// "}" (no upper limit) or a number and "}". So {n}, {n,}, {n,m}, {,} and {,,m} (the
+// second "," is the separator after the missing lower bound); {,m} is no brace form.
 // A single number must be 1 or more; {0} and negative counts are refused rather than
 // read as an unlimited repetition, which is what bounds of zero would mean.
 bool PatternCompiler::readBraces(size_t& i, size_t end, PatternElement& element) {
@@ -251,12 +256,19 @@ bool PatternCompiler::readBraces(size_t& i, size_t end, PatternElement& element)
   skipBlanks(k, end);
   int32_t lower = -1;
   const bool lowerGiven = !(k < end && pattern_[k] == ',');
-  if (lowerGiven && !readNumber(k, end, lower)) return false;
+  if (lowerGiven) {
+    if (!readNumber(k, end, lower)) return false;
+  } else {
+    ++k;
+  }
   if (k >= end) return false;
   int32_t upper;
-  if (pattern_[k] == '}') {
-    if (!lowerGiven || lower < 1) return false;
+  if (pattern_[k] == '}' && lowerGiven) {
+    if (lower < 1) return false;
     upper = lower;
+    ++k;
+  } else if (pattern_[k] == '}') {
+    upper = NoUpperLimit;  // {,}: a "}" right after the ","
     ++k;
   } else if (pattern_[k] == ',') {
     ++k;
@@ -304,6 +316,7 @@ void PatternCompiler::skipBlanks(size_t& i, size_t end) {
 bool compilePattern(std::string_view pattern, CompiledPattern& out) {
   out.elements.clear();
   out.captureSlots = 0;
+  out.plan = SearchPlan{};
   if (pattern.empty()) return false;
   std::vector<PatternElement> elements;
   int32_t captureSlots = 0;
@@ -311,6 +324,7 @@ bool compilePattern(std::string_view pattern, CompiledPattern& out) {
   if (!compiler.run(captureSlots)) return false;
   out.elements = std::move(elements);
   out.captureSlots = captureSlots;
+  planSearch(out);
   return true;
 }
 

@@ -7,8 +7,13 @@
 //   Repeat(g, n, q)  group g, n occurrences done, testing the next one at q: where its
 //                    repetition ended and the last (lazy: first) position from which
 //                    the rest of the pattern could go on, or failure.
-//   Continue(g, q)   the probe past the last element of g's list: another occurrence
-//                    of g, or else the element after g, from q.
+//   Chain(g, n, q)   group g, n occurrences done (the last one ending at q): where its
+//                    repetition ends when nothing is probed, and whether that end
+//                    could be kept (the count there reaches the minimum). A greedy
+//                    repetition whose rest can go on from there keeps all of it, which
+//                    spares asking at every occurrence.
+//   Continue(g, q)   the probe past the last element of g's list: the element after
+//                    g, or else another occurrence of g, from q.
 //   LastProbe(e, q)  for a character element: the highest position from q to the end
 //                    of the run of characters matching e from which the rest could go
 //                    on; FirstProbe the lowest.
@@ -72,7 +77,7 @@ bool elementMatchesCharacter(const PatternElement& element, unsigned char c) {
 
 namespace {
 
-enum class NodeType : uint8_t { Match, Repeat, Continue, LastProbe, FirstProbe, Jump, RunEnd };
+enum class NodeType : uint8_t { Match, Repeat, Chain, Continue, LastProbe, FirstProbe, Jump, RunEnd };
 
 struct Node {
   NodeType type;
@@ -113,12 +118,6 @@ int32_t countKey(const PatternElement& group, int32_t count) {
   return group.unbounded() ? std::min(count, group.minimum) : count;
 }
 
-// The counter a bounded group's list sees: its occurrences so far, up to the maximum
-// (beyond it the answer to "may it repeat again" does not change). Unbounded groups
-// may always repeat, so their lists all share one context.
-int32_t counterValue(const PatternElement& group, int32_t count) {
-  return group.unbounded() ? 0 : std::min(count, group.maximum);
-}
 
 size_t memoLimit(const MatchLimits& limits, size_t textLength) {
   const uint64_t bytes = limits.baseMemoBytes + uint64_t{limits.memoBytesPerCharacter} * textLength;
@@ -128,13 +127,15 @@ size_t memoLimit(const MatchLimits& limits, size_t textLength) {
 class Matcher {
  public:
   Matcher(const CompiledPattern& pattern, std::string_view text, const MatchLimits& limits)
-      : elements_(pattern.elements),
+      : pattern_(pattern),
+        elements_(pattern.elements),
         text_(text),
         length_(static_cast<int32_t>(text.size())),
         maxSteps_(limits.baseSteps + limits.stepsPerCharacter * text.size()),
-        memo_(length_, memoLimit(limits, text.size())) {
+        memo_(memoLimit(limits, text.size()),
+              std::clamp<size_t>(std::bit_ceil(pattern.elements.size() * 16), 64, 4096)) {
     contexts_.push_back({None, 0});
-    findRequiredFirst();
+    findCountedGroups();
   }
 
   RegexMatch run(bool anchored);
@@ -166,7 +167,14 @@ class Matcher {
   int32_t characterEndNow(int32_t element, int32_t start, int32_t context);
   void collectCaptures(int32_t start, std::vector<RegexCapture>& captures);
   bool trailingEmptyOccurrence(int32_t group, int32_t position, int32_t count, int32_t context);
-  void findRequiredFirst();
+  void findCountedGroups();
+  int32_t counterValue(int32_t group, int32_t count) const;
+  int32_t innerContext(int32_t group, int32_t context, int32_t count);
+  bool tailAlwaysMatches(int32_t index) const {
+    return index == NoElement || alwaysMatches_[static_cast<size_t>(index)];
+  }
+  bool detached(int32_t group) const { return tailAlwaysMatches(el(group).next); }
+  int32_t nextStart(int32_t start, int32_t last, int32_t& literalAt) const;
 
   bool charAt(int32_t element, int32_t position) const {
     return position < length_ &&
@@ -175,11 +183,15 @@ class Matcher {
   }
   const PatternElement& el(int32_t index) const { return elements_[static_cast<size_t>(index)]; }
 
+  const CompiledPattern& pattern_;
   const std::vector<PatternElement>& elements_;
   std::string_view text_;
   int32_t length_;
   uint64_t maxSteps_;
-  int32_t requiredFirst_ = None;  // a character element that must match at a start
+  // Per element: whether the list from it matches at every position. A group followed
+  // by such a list is "detached": nothing inside it depends on anything outside.
+  std::vector<bool> alwaysMatches_;
+  std::vector<bool> counted_;  // per group: whether its occurrence count can change an answer
 
   std::vector<Context> contexts_;
   std::unordered_map<uint64_t, int32_t> contextIds_;
@@ -287,6 +299,13 @@ Matcher::Status Matcher::characterEnd(int32_t element, int32_t start, int32_t co
   const int32_t low = start + std::max(e.minimum, 1);
   end = high;
   if (low > high) return Status::Ready;
+  if (!e.lazy) {
+    // A greedy element most often ends where its run (or its maximum) does: asking that
+    // one position first spares building the chains below.
+    bool ok = false;
+    if (probe(element, high, context, ok, need) == Status::Need) return Status::Need;
+    if (ok) return Status::Ready;
+  }
   if (e.lazy || count < available) {
     if (!depend({NodeType::FirstProbe, element, 0, context, low}, value, need)) return Status::Need;
     if (value == Failed || decodePosition(value) > high) return Status::Ready;
@@ -405,7 +424,7 @@ bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
 
     case NodeType::Repeat: {
       const int32_t done = node.count;
-      const int32_t inner = childContext(node.context, counterValue(e, done));
+      const int32_t inner = innerContext(node.element, node.context, done);
       if (!depend({NodeType::Match, e.groupList, 0, inner, q}, value, need)) return false;
       if (value == Failed) {
         result = done < e.minimum ? Failed : encodeRepeat(q, None);
@@ -417,6 +436,27 @@ bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
         return true;
       }
       const int32_t count = done + 1;
+      if (!e.lazy && (e.unbounded() || count < e.maximum)) {
+        // Where the repetition ends; when the rest can go on from there, that is the
+        // last such position and nothing between needs asking.
+        const int32_t outside = detached(node.element) ? 0 : node.context;
+        if (!depend({NodeType::Chain, node.element, countKey(e, count), outside, landed}, value, need)) {
+          return false;
+        }
+        if (value == Failed) {
+          result = Failed;
+          return true;
+        }
+        const int32_t final = repeatFinal(value);
+        if (repeatBest(value) == final) {
+          bool ok = false;
+          if (probe(node.element, final, node.context, ok, need) == Status::Need) return false;
+          if (ok) {
+            result = encodeRepeat(final, final);
+            return true;
+          }
+        }
+      }
       bool canGoOn = false;
       if (count >= e.minimum) {
         if (probe(node.element, landed, node.context, canGoOn, need) == Status::Need) return false;
@@ -445,25 +485,60 @@ bool Matcher::compute(const Node& node, int64_t& result, Node& need) {
       return true;
     }
 
+    case NodeType::Chain: {
+      // node.count occurrences (at least one) are done, the last ending at q; eligible
+      // ends are those where the count has reached the minimum.
+      const int32_t done = node.count;
+      if (!depend({NodeType::Match, e.groupList, 0, innerContext(node.element, node.context, done), q}, value,
+                  need)) {
+        return false;
+      }
+      if (value == Failed) {
+        result = done < e.minimum ? Failed : encodeRepeat(q, q);
+        return true;
+      }
+      const int32_t landed = decodePosition(value);
+      if (landed == q) {
+        result = encodeRepeat(q, done >= e.minimum ? q : None);
+        return true;
+      }
+      const int32_t count = done + 1;
+      if (!e.unbounded() && count >= e.maximum) {
+        result = encodeRepeat(landed, count >= e.minimum ? landed : None);
+        return true;
+      }
+      if (!depend({NodeType::Chain, node.element, countKey(e, count), node.context, landed}, value, need)) {
+        return false;
+      }
+      result = value;
+      return true;
+    }
+
     case NodeType::Continue: {
+      // Either another occurrence of the group or the element after it may go on; the
+      // answer is the same whichever is asked first. The element after the group comes
+      // first: it does not depend on how often the group occurred, so its states are
+      // shared by all the group's counts, and when it can go on the count never matters.
       // The context is that of the group's list: its parent holds the groups outside,
       // its value the occurrences of this group before the current one.
       const Context here = contexts_[static_cast<size_t>(node.context)];
-      const int32_t occurrences = here.value + 1;
-      if (e.unbounded() || e.maximum > occurrences) {
-        const int32_t again = childContext(here.parent, counterValue(e, occurrences));
-        if (!depend({NodeType::Match, e.groupList, 0, again, q}, value, need)) return false;
-        if (value != Failed) {
-          result = True;
-          return true;
-        }
-      }
-      if (e.next == NoElement) {
+      if (tailAlwaysMatches(e.next)) {
         result = True;
         return true;
       }
       if (!depend({NodeType::Match, e.next, 0, here.parent, q}, value, need)) return false;
-      result = value != Failed ? True : Failed;
+      if (value != Failed) {
+        result = True;
+        return true;
+      }
+      const int32_t occurrences = here.value + 1;
+      if (e.unbounded() || e.maximum > occurrences) {
+        const int32_t again = innerContext(node.element, here.parent, occurrences);
+        if (!depend({NodeType::Match, e.groupList, 0, again, q}, value, need)) return false;
+        result = value != Failed ? True : Failed;
+        return true;
+      }
+      result = Failed;
       return true;
     }
 
@@ -567,7 +642,7 @@ bool Matcher::trailingEmptyOccurrence(int32_t group, int32_t position, int32_t c
   if (count >= 1 && !g.unbounded() && count >= g.maximum) return false;
   if (count >= 1 && g.lazy && count >= g.minimum && probeNow(group, position, context)) return false;
   const int64_t value = evaluate(
-      {NodeType::Match, g.groupList, 0, childContext(context, counterValue(g, count)), position});
+      {NodeType::Match, g.groupList, 0, innerContext(group, context, count), position});
   return value != Failed && decodePosition(value) == position;
 }
 
@@ -635,7 +710,7 @@ void Matcher::collectCaptures(int32_t start, std::vector<RegexCapture>& captures
     }
     if (another) {
       w.occurrenceStart = w.at;
-      const Walker occurrence{e.groupList, w.at, childContext(w.context, counterValue(e, w.count))};
+      const Walker occurrence{e.groupList, w.at, innerContext(w.element, w.context, w.count)};
       walkers.push_back(occurrence);
       continue;
     }
@@ -645,30 +720,97 @@ void Matcher::collectCaptures(int32_t start, std::vector<RegexCapture>& captures
   }
 }
 
-// A start position can only match if the first element that consumes characters
-// accepts the character there, when that element is required (minimum 1 or more).
-void Matcher::findRequiredFirst() {
-  int32_t index = 0;
-  while (index != NoElement) {
-    const PatternElement& e = el(index);
-    if (e.kind == ElementKind::Position) {
-      index = e.next;
-    } else if (e.minimum < 1) {
-      return;
-    } else if (e.kind == ElementKind::Group) {
-      index = e.groupList;
-    } else {
-      requiredFirst_ = index;
-      return;
-    }
+// A group's count is read only by its continuation, and only when the element after the
+// group cannot go on: if the rest of the list after it matches whatever comes (each
+// element may occur zero times, no anchors), the continuation succeeds whatever the
+// count, and without looking outside the group. Such a group is detached: its list
+// gets one context of its own, whatever the groups around it have counted, and like
+// groups without an upper limit it gives all its occurrences that one context.
+void Matcher::findCountedGroups() {
+  alwaysMatches_.assign(elements_.size(), false);
+  // A list's elements follow each other in the vector, so the next one is known first.
+  for (size_t i = elements_.size(); i-- > 0;) {
+    const PatternElement& e = elements_[i];
+    const bool optional = e.kind == ElementKind::Position || e.minimum == 0;
+    alwaysMatches_[i] = optional && !e.startAnchor && !e.endAnchor && tailAlwaysMatches(e.next);
   }
+  counted_.assign(elements_.size(), false);
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    const PatternElement& e = elements_[i];
+    counted_[i] = e.kind == ElementKind::Group && !e.unbounded() && !tailAlwaysMatches(e.next);
+  }
+}
+
+// The counter a group's list sees: its occurrences so far, up to the maximum (beyond
+// it the answer to "may it repeat again" does not change), or 0 for a group whose
+// count changes nothing.
+int32_t Matcher::counterValue(int32_t group, int32_t count) const {
+  if (!counted_[static_cast<size_t>(group)]) return 0;
+  return std::min(count, el(group).maximum);
+}
+
+// The context of a group's list during an occurrence after `count` others, the group
+// itself being in `context`.
+int32_t Matcher::innerContext(int32_t group, int32_t context, int32_t count) {
+  return childContext(detached(group) ? 0 : context, counterValue(group, count));
+}
+
+// The first start position from `start` to `last` that the search plan does not rule
+// out, or None. literalAt remembers the last place the plan's text was found.
+int32_t Matcher::nextStart(int32_t start, int32_t last, int32_t& literalAt) const {
+  const SearchPlan& plan = pattern_.plan;
+  int64_t s = start;
+  while (s <= last) {
+    if (!plan.literal.empty()) {
+      const int64_t from = s + plan.literalMinOffset;
+      if (literalAt < from) {
+        const size_t found = from > length_ ? bytes::npos
+                                            : bytes::find(text_, plan.literal, static_cast<size_t>(from));
+        if (found == bytes::npos) return None;
+        literalAt = static_cast<int32_t>(found);
+      }
+      // A match from s has the text within [s + min, s + max]; the first place it
+      // occurs from s + min on must not lie beyond.
+      if (plan.literalMaxOffset != Unbounded && literalAt - plan.literalMaxOffset > s) {
+        s = literalAt - plan.literalMaxOffset;
+        continue;
+      }
+    }
+    if (plan.firstUseful) {
+      const size_t found = bytes::findAnyOf(text_, plan.first, static_cast<size_t>(s));
+      if (found == bytes::npos) return None;
+      if (static_cast<int64_t>(found) != s) {
+        s = static_cast<int64_t>(found);
+        continue;
+      }
+    }
+    return static_cast<int32_t>(s);
+  }
+  return None;
 }
 
 RegexMatch Matcher::run(bool anchored) {
   RegexMatch match;
-  const int32_t lastStart = anchored ? 0 : length_ - 1;
-  for (int32_t start = 0; start <= lastStart; ++start) {
-    if (requiredFirst_ != None && !charAt(requiredFirst_, start)) continue;
+  const SearchPlan& plan = pattern_.plan;
+  // A match from `start` takes between minWidth and maxWidth characters; with the end
+  // anchor it takes all the rest of the text.
+  const int64_t lastStart = std::min<int64_t>(anchored ? 0 : length_ - 1, length_ - plan.minWidth);
+  int64_t firstStart = 0;
+  if (plan.endAnchored && plan.maxWidth != Unbounded) firstStart = std::max<int64_t>(0, length_ - plan.maxWidth);
+  int32_t literalAt = -1;
+  // When the pattern starts with a greedy character element without an upper limit, an
+  // attempt inside a run of its characters can only end at later positions of the same
+  // run, and greedy repetition takes the last of them from which the rest can go on:
+  // if the attempt at the run's first character failed, none of those can, and the rest
+  // of the run fails too.
+  const PatternElement& head = el(0);
+  const bool skipRuns = head.kind != ElementKind::Group && head.kind != ElementKind::Position &&
+                        head.unbounded() && !head.lazy;
+  for (int64_t candidate = firstStart; candidate <= lastStart; ++candidate) {
+    const int32_t start = nextStart(static_cast<int32_t>(candidate), static_cast<int32_t>(lastStart), literalAt);
+    if (start == None) break;
+    candidate = start;
+    memo_.forgetBefore(start);
     const int64_t value = evaluate({NodeType::Match, 0, 0, 0, start});
     if (abandoned_) break;
     if (value != Failed) {
@@ -678,7 +820,7 @@ RegexMatch Matcher::run(bool anchored) {
       match.steps = steps_;
       return match;
     }
-    memo_.forgetBefore(start + 1);
+    if (skipRuns && charAt(0, start)) candidate = computeRunEnd(0, start) - 1;
   }
   match.captures.clear();
   match.outcome = abandoned_ ? MatchOutcome::WorkLimitReached : MatchOutcome::NoMatch;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/byte_search.h"
+
 namespace zarnik {
 
 enum class ElementKind : uint8_t {
@@ -51,10 +53,28 @@ struct PatternElement {
   bool unbounded() const { return maximum == NoUpperLimit; }
 };
 
+inline constexpr int64_t Unbounded = -1;
+
+// What every match of a pattern must look like, worked out once when it is compiled, so
+// that a search passes over start positions where no match can begin (see
+// regex_search_plan.h). Widths count the characters a match of the whole pattern
+// consumes.
+struct SearchPlan {
+  int64_t minWidth = 0;
+  int64_t maxWidth = Unbounded;
+  bool endAnchored = false;   // the outer list must end at the end of the text
+  bool firstUseful = false;   // every match starts with a byte of `first`
+  bytes::ByteSet first;
+  std::string literal;        // text every match contains; empty when none is known
+  int64_t literalMinOffset = 0;  // where it lies, counted from the start of the match
+  int64_t literalMaxOffset = Unbounded;
+};
+
 struct CompiledPattern {
   std::string patternText;                // the exact pattern: the cache key
   std::vector<PatternElement> elements;   // [0] starts the outer list; empty when unused or invalid
   int32_t captureSlots = 0;               // groups and position elements
+  SearchPlan plan;
   uint64_t lastUse = 0;
 
   bool compiled() const { return !elements.empty(); }

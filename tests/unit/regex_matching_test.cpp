@@ -101,7 +101,8 @@ TEST_CASE("regex: quantifiers and the forms of braces") {
       {"(a{2})", "aaa", "{aa}"},
       {"a{3,2}", "aaa", "invalid"},
       {"(a{1,3})", "aaaa", "{aaa}"},
-      {"(a{,2}b)", "aaab", "{aab}"},
+      {"(a{,,2}b)", "aaab", "{aab}"},      // "," for the missing lower bound, then the separator
+      {"(a{,, 2}b)", "aaab", "{aab}"},
       {"(a{,}b)", "aaab", "{aaab}"},
       {"(a{ 2, 3})", "aaaa", "{aaa}"},
       {"(a{+2})", "aaa", "{aa}"},
@@ -109,7 +110,9 @@ TEST_CASE("regex: quantifiers and the forms of braces") {
       {"a{2 }", "aa", "invalid"},
       {"a{2", "aa", "invalid"},
       {"a{x}", "a", "invalid"},
-      {"a{,,2}", "a", "invalid"},
+      {"(a{,,}b)", "aab", "{aab}"},
+      {"a{,2}", "a", "invalid"},            // the lower bound's "," is not the separator
+      {"a{, ,2}", "a", "invalid"},
       {"a{0}", "a", "invalid"},
       {"a{-1}", "a", "invalid"},
       {"({2}x)", "{2}x", "{{2}x}"},         // a "{" that follows no element is a character

@@ -79,7 +79,7 @@ TEST_CASE("StringRegExp: a search abandoned at the work limit reports @error 2")
   Engine engine;
   // Each nesting level of a group multiplies the states by the text length.
   const std::string text(20000, 'a');
-  const std::string pattern = std::string(3000, '(') + "a" + std::string(3000, ')') + "*b";
+  const std::string pattern = std::string(3000, '(') + "a" + std::string(3000, ')') + "*\\d";
   const CallOutcome outcome = callBuiltin(engine, "STRINGREGEXP", {S(text), S(pattern)});
   CHECK(outcomeText(outcome) == "2:4:");
   CHECK(outcome.extended == 0);

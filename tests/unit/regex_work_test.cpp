@@ -54,11 +54,42 @@ TEST_CASE("regex: work grows linearly with the text on explosive patterns") {
 
 TEST_CASE("regex: a small work limit abandons the search instead of answering") {
   CompiledPattern compiled;
-  REQUIRE(compilePattern("(a{1,2}){1,100}b", compiled));
+  // No plain character that the search could look for first: every start is tried.
+  REQUIRE(compilePattern("(a{1,2}){1,100}\\d", compiled));
   MatchLimits limits;
   limits.baseSteps = 10000;
   limits.stepsPerCharacter = 0;
   const RegexMatch match = matchPattern(compiled, std::string(5000, 'a'), limits);
   CHECK(match.outcome == MatchOutcome::WorkLimitReached);
   CHECK(match.captures.empty());
+}
+
+// Start positions where no match can begin are passed over: a pattern's plain text is
+// looked for first, its first character, and with an end anchor only the starts from
+// which the rest of the text has a fitting length are tried.
+TEST_CASE("regex: a long text is searched without trying every start") {
+  struct Case {
+    const char* pattern;
+    const char* tail;  // appended to a megabyte of text that holds no digit, "x", "@" or "n"
+    const char* expected;
+  };
+  static const Case cases[] = {
+      {"needle$", "needle", "{}"},
+      {"x(\\d+)y", "x42y", "{42}"},
+      {"(\\w+)@example", "", "-"},
+      {"(\\d\\d)$", "x12", "{12}"},
+      {"[xyz]+(\\d)\\d*", "yes 7", "-"},
+      {"[xyz]+(\\d)\\d*", "x2", "{2}"},
+  };
+  std::string filler;
+  while (filler.size() < 1'000'000) filler += "lorem ipsum dolor sit amet\n";
+  for (const Case& c : cases) {
+    CAPTURE(std::string(c.pattern));
+    const std::string text = filler + c.tail;
+    CompiledPattern compiled;
+    REQUIRE(compilePattern(c.pattern, compiled));
+    const RegexMatch match = matchPattern(compiled, text);
+    CHECK(zarnik::testing::describeMatch(match, text) == c.expected);
+    CHECK(match.steps < 1000);
+  }
 }

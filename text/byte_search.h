@@ -1,0 +1,46 @@
+// Searches in 8-bit text: a byte, a byte from a set, a substring, and a substring with
+// ASCII letters matched in either case, forward and backward. The string built-ins and
+// the regular-expression search use them on texts of megabytes, so they look at 16
+// bytes at a time where the processor allows and never make a folded copy of a text.
+// They are our own rather than the C library's because the Windows run-time's C library
+// (memchr, memcmp and strstr of the system's msvcrt) is far slower than glibc's.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zarnik::bytes {
+
+inline constexpr size_t npos = std::string_view::npos;
+
+// A set of byte values.
+struct ByteSet {
+  std::array<uint64_t, 4> bits{};
+
+  void add(unsigned char c) { bits[c >> 6] |= uint64_t{1} << (c & 63); }
+  bool has(unsigned char c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
+  int count() const;
+  bool full() const { return count() == 256; }
+};
+
+// The first position at or after `from` holding byte c, or npos.
+size_t findByte(std::string_view text, char c, size_t from = 0);
+
+// The first position at or after `from` holding a byte of the set, or npos.
+size_t findAnyOf(std::string_view text, const ByteSet& set, size_t from = 0);
+
+// The first position at or after `from` where `needle` starts, or npos. An empty needle
+// is found at `from` when from <= text.size().
+size_t find(std::string_view text, std::string_view needle, size_t from = 0);
+
+// The last position at or before `from` where `needle` starts, or npos.
+size_t findLast(std::string_view text, std::string_view needle, size_t from = npos);
+
+// As find and findLast, with the ASCII letters A-Z and a-z matching either case (and
+// nothing else folded).
+size_t findFolded(std::string_view text, std::string_view needle, size_t from = 0);
+size_t findLastFolded(std::string_view text, std::string_view needle, size_t from = npos);
+
+}  // namespace zarnik::bytes
