@@ -63,7 +63,9 @@ inline Variant& pushValueSlot() {
 
 void popValue() {
   Variant& v = valueStack[--valueTop];
-  if (v.isArray()) v.setInt32(0);  // let an array go now rather than when the slot is reused
+  // Let an array or a shared text go now rather than when the slot is reused: a text
+  // left shared here would be copied by the next change to the variable holding it.
+  if (v.isArray() || v.sharesText()) v.setInt32(0);
 }
 
 void power(Variant& left, const Variant& right) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/byte_search.h"
+
 namespace zarnik {
 namespace {
 
@@ -245,6 +247,7 @@ Variant& Variant::moveSlow(Variant& other) noexcept {
   if (this != &other) {
     // other may live inside our own array; take it before releasing anything.
     std::unique_ptr<ArrayData> keep = std::move(array_);
+    if (sharesText()) leaveSharedText();
     type_ = other.type_;
     payload_ = other.payload_;
     textCached_ = other.textCached_;
@@ -259,11 +262,47 @@ Variant& Variant::moveSlow(Variant& other) noexcept {
 
 void Variant::release() {
   array_.reset();
+  if (sharesText()) leaveSharedText();
+  textCached_ = false;
+}
+
+void Variant::leaveSharedText() {
+  if (--payload_.shared->users == 0) delete payload_.shared;
+  payload_.int64 = 0;
+}
+
+void Variant::takeSharedText() {
+  SharedText* shared = payload_.shared;
+  if (shared->users == 1) {
+    text_ = std::move(shared->text);
+    delete shared;
+  } else {
+    text_ = shared->text;
+    --shared->users;
+  }
+  payload_.int64 = 0;
+}
+
+// Makes this String hold other's text, sharing it. A long text other still holds by
+// itself moves into a SharedText first: that changes how other holds its value, not
+// the value, so it is done on a const other.
+void Variant::shareText(const Variant& other) {
+  SharedText* shared = other.payload_.shared;
+  if (!shared) {
+    shared = new SharedText{std::move(other.text_), 1};
+    const_cast<Variant&>(other).payload_.shared = shared;
+  }
+  ++shared->users;  // before releasing anything: other may live in our own array
+  if (array_ || sharesText()) release();
+  if (text_.capacity() > SharedTextMinimum) std::string().swap(text_);
+  type_ = VariantType::String;
+  payload_.shared = shared;
   textCached_ = false;
 }
 
 void Variant::reset() {
   array_.reset();
+  if (sharesText()) leaveSharedText();
   std::string().swap(text_);
   type_ = VariantType::Int32;
   payload_.int64 = 0;
@@ -271,15 +310,17 @@ void Variant::reset() {
 }
 
 void Variant::setString(std::string_view text) {
-  const size_t nul = text.find('\0');
-  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  const size_t nul = bytes::findByte(text, '\0');
+  if (nul != bytes::npos) text = text.substr(0, nul);
   if (array_) {
     // text may point into one of our elements.
     std::string copy(text);
     release();
     text_ = std::move(copy);
   } else {
+    // text may point into our shared text, which stays alive until the copy is made.
     text_.assign(text.data(), text.size());
+    if (sharesText()) leaveSharedText();
   }
   type_ = VariantType::String;
   payload_.int64 = 0;
@@ -287,10 +328,10 @@ void Variant::setString(std::string_view text) {
 }
 
 void Variant::setString(std::string&& text) {
-  const size_t nul = text.find('\0');
-  if (nul != std::string::npos) text.resize(nul);
+  const size_t nul = bytes::findByte(text, '\0');
+  if (nul != bytes::npos) text.resize(nul);
   std::string keep = std::move(text);
-  if (array_) release();
+  if (array_ || sharesText()) release();
   text_ = std::move(keep);
   type_ = VariantType::String;
   payload_.int64 = 0;
@@ -298,7 +339,7 @@ void Variant::setString(std::string&& text) {
 }
 
 void Variant::setPointer(uintptr_t v) {
-  if (array_) release();
+  if (array_ || sharesText()) release();
   type_ = VariantType::Pointer;
   payload_.int64 = 0;
   payload_.pointer = v;
@@ -306,7 +347,7 @@ void Variant::setPointer(uintptr_t v) {
 }
 
 void Variant::setReference(Variant* target) {
-  if (array_) release();
+  if (array_ || sharesText()) release();
   type_ = VariantType::Reference;
   payload_.int64 = 0;
   payload_.reference = target;
@@ -317,7 +358,11 @@ void Variant::assignSlow(const Variant& other) {
   if (this == &other) return;
   switch (other.type_) {
     case VariantType::String:
-      setString(std::string_view(other.text_));
+      if (other.payload_.shared || other.text_.size() >= SharedTextMinimum) {
+        shareText(other);
+      } else {
+        setString(std::string_view(other.text_));
+      }
       return;
     case VariantType::Array: {
       std::unique_ptr<ArrayData> copy = copyArray(*other.array_);
@@ -334,9 +379,9 @@ void Variant::assignSlow(const Variant& other) {
       const bool cached = other.textCached_;
       if (cached) {
         std::string text = other.text_;
-        if (array_) release();
+        if (array_ || sharesText()) release();
         text_ = std::move(text);
-      } else if (array_) {
+      } else if (array_ || sharesText()) {
         release();
       }
       type_ = type;
@@ -348,7 +393,8 @@ void Variant::assignSlow(const Variant& other) {
 }
 
 const std::string& Variant::toText() const {
-  if (type_ == VariantType::String || textCached_) return text_;
+  if (type_ == VariantType::String) return stringText();
+  if (textCached_) return text_;
   char buffer[40];
   switch (type_) {
     case VariantType::Int32: {
@@ -388,8 +434,8 @@ double Variant::toDouble() const {
     case VariantType::Int64: return static_cast<double>(payload_.int64);
     case VariantType::Double: return payload_.real;
     case VariantType::String:
-      if (hasHexPrefix(text_)) return hexStringValue(text_);
-      return decimalStringToDouble(text_);
+      if (hasHexPrefix(stringText())) return hexStringValue(stringText());
+      return decimalStringToDouble(stringText());
     default: return 0.0;
   }
 }
@@ -401,8 +447,8 @@ int32_t Variant::toInt32() const {
     case VariantType::Double:
       return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(doubleToInt64(payload_.real))));
     case VariantType::String:
-      if (hasHexPrefix(text_)) return hexStringValue(text_);
-      return decimalStringToInteger<int32_t>(text_);
+      if (hasHexPrefix(stringText())) return hexStringValue(stringText());
+      return decimalStringToInteger<int32_t>(stringText());
     default: return 0;
   }
 }
@@ -413,8 +459,8 @@ int64_t Variant::toInt64() const {
     case VariantType::Int64: return payload_.int64;
     case VariantType::Double: return doubleToInt64(payload_.real);
     case VariantType::String:
-      if (hasHexPrefix(text_)) return hexStringValue(text_);
-      return decimalStringToInteger<int64_t>(text_);
+      if (hasHexPrefix(stringText())) return hexStringValue(stringText());
+      return decimalStringToInteger<int64_t>(stringText());
     default: return 0;
   }
 }
@@ -424,7 +470,7 @@ bool Variant::isTrueSlow() const {
     case VariantType::Int32: return payload_.int32 != 0;
     case VariantType::Int64: return payload_.int64 != 0;
     case VariantType::Double: return payload_.real != 0.0 && !std::isnan(payload_.real);
-    case VariantType::String: return !text_.empty();
+    case VariantType::String: return !stringText().empty();
     case VariantType::Pointer: return payload_.pointer != 0;
     default: return false;
   }
@@ -457,6 +503,7 @@ void Variant::divide(const Variant& right) {
 
 void Variant::concat(const Variant& right) {
   makeText();
+  if (sharesText()) takeSharedText();
   if (&right == this) {
     const std::string copy = text_;
     text_ += copy;
@@ -473,6 +520,7 @@ bool Variant::strictEquals(const Variant& right) const { return toText() == righ
 
 void Variant::makeArray() {
   if (type_ == VariantType::Array && array_) return;
+  if (sharesText()) leaveSharedText();
   array_ = std::make_unique<ArrayData>();
   type_ = VariantType::Array;
   payload_.int64 = 0;

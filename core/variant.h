@@ -13,6 +13,11 @@
 //
 // Text is 8-bit (the ANSI code page) and never holds a NUL byte: setString cuts at the
 // first NUL so that every consumer can treat the text as a C string.
+//
+// A long String's text is shared by the copies of the value (SharedText) until one of
+// them changes: a script hands the same megabyte of text to built-in after built-in,
+// and copying it into every argument would cost more than most built-ins do. Values
+// belong to the script thread alone, so the count of users is a plain integer.
 #pragma once
 
 #include <array>
@@ -37,6 +42,14 @@ enum class VariantType : int32_t {
 };
 
 class Variant;
+
+// The text of a long String and the number of Variants holding it. Texts shorter than
+// SharedTextMinimum are copied: for them a copy costs less than the sharing.
+struct SharedText {
+  std::string text;
+  uint32_t users = 1;
+};
+inline constexpr size_t SharedTextMinimum = 256;
 
 // The storage of an array: its elements in row-major order (last subscript fastest),
 // in blocks of ArrayBlockSize that are created, as Int32 0s, when one of their
@@ -63,7 +76,7 @@ class Variant {
     return *this;
   }
   Variant& operator=(Variant&& other) noexcept {
-    if (this != &other && !array_ && !other.array_ && other.type_ != VariantType::String) {
+    if (this != &other && !array_ && !other.array_ && other.type_ != VariantType::String && !sharesText()) {
       // Numbers, pointers and references: the payload is the whole value.
       type_ = other.type_;
       payload_ = other.payload_;
@@ -72,7 +85,9 @@ class Variant {
     }
     return moveSlow(other);
   }
-  ~Variant() = default;
+  ~Variant() {
+    if (sharesText()) leaveSharedText();
+  }
 
   static Variant fromInt32(int32_t v) { Variant r; r.setInt32(v); return r; }
   static Variant fromInt64(int64_t v) { Variant r; r.setInt64(v); return r; }
@@ -82,20 +97,20 @@ class Variant {
 
   // --- setting (each releases what the Variant owned before) ---
   void setInt32(int32_t v) {
-    if (array_) release();
+    if (array_ || sharesText()) release();
     type_ = VariantType::Int32;
     payload_.int64 = 0;
     payload_.int32 = v;
     textCached_ = false;
   }
   void setInt64(int64_t v) {
-    if (array_) release();
+    if (array_ || sharesText()) release();
     type_ = VariantType::Int64;
     payload_.int64 = v;
     textCached_ = false;
   }
   void setDouble(double v) {
-    if (array_) release();
+    if (array_ || sharesText()) release();
     type_ = VariantType::Double;
     payload_.real = v;
     textCached_ = false;
@@ -107,7 +122,7 @@ class Variant {
   void setReference(Variant* target);
   void assign(const Variant& other) {  // deep copy; arrays included
     // A number is its payload; its cached text is not worth copying.
-    if (other.isNumber() && !array_) {
+    if (other.isNumber() && !array_ && !sharesText()) {
       type_ = other.type_;
       payload_ = other.payload_;
       textCached_ = false;
@@ -129,6 +144,8 @@ class Variant {
   bool isArray() const { return type_ == VariantType::Array; }
   bool isReference() const { return type_ == VariantType::Reference; }
   bool isPointer() const { return type_ == VariantType::Pointer; }
+  // A String whose text other copies may hold too.
+  bool sharesText() const { return type_ == VariantType::String && payload_.shared != nullptr; }
 
   const std::string& toText() const;  // String: the value; others: cached string form
   double toDouble() const;
@@ -205,6 +222,11 @@ class Variant {
 
  private:
   void release();
+  void leaveSharedText();
+  void takeSharedText();  // this Variant's own copy of its shared text, in text_
+  void shareText(const Variant& other);
+  // The text of a String: its own, or the shared one.
+  const std::string& stringText() const { return payload_.shared ? payload_.shared->text : text_; }
   void changed() { textCached_ = false; }
   void assignSlow(const Variant& other);
   Variant& moveSlow(Variant& other) noexcept;
@@ -236,6 +258,7 @@ class Variant {
     double real;
     Variant* reference;
     uintptr_t pointer;
+    SharedText* shared;  // a String: its shared text, or null when text_ holds it
   } payload_{.int64 = 0};
   mutable bool textCached_ = false;
   mutable std::string text_;

@@ -133,7 +133,8 @@ class Matcher {
         length_(static_cast<int32_t>(text.size())),
         maxSteps_(limits.baseSteps + limits.stepsPerCharacter * text.size()),
         memo_(memoLimit(limits, text.size()),
-              std::clamp<size_t>(std::bit_ceil(pattern.elements.size() * 16), 64, 4096)) {
+              std::clamp<size_t>(std::bit_ceil(pattern.elements.size() * 16), 64, 4096)),
+        firstFinder_(pattern.plan.first) {
     contexts_.push_back({None, 0});
     findCountedGroups();
   }
@@ -196,6 +197,7 @@ class Matcher {
   std::vector<Context> contexts_;
   std::unordered_map<uint64_t, int32_t> contextIds_;
   RegexStateMemo memo_;
+  bytes::ByteSetFinder firstFinder_;
   std::vector<Node> stack_;
   uint64_t steps_ = 0;
   bool abandoned_ = false;
@@ -777,7 +779,7 @@ int32_t Matcher::nextStart(int32_t start, int32_t last, int32_t& literalAt) cons
       }
     }
     if (plan.firstUseful) {
-      const size_t found = bytes::findAnyOf(text_, plan.first, static_cast<size_t>(s));
+      const size_t found = firstFinder_.find(text_, static_cast<size_t>(s));
       if (found == bytes::npos) return None;
       if (static_cast<int64_t>(found) != s) {
         s = static_cast<int64_t>(found);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "text/byte_search.h"
+#include "core/byte_search.h"
 
 namespace zarnik {
 

@@ -1,7 +1,7 @@
 // The string built-in functions. Text arguments are read with toText and numeric
 // ones with toInt32; positions are 1-based in the language and 0-based here.
-// Case-insensitive searches fold ASCII letters only, so they work on folded copies
-// of both texts, where every match keeps its position.
+// Case-insensitive searches fold ASCII letters only; they compare folded bytes as they
+// go (byte_search.h) rather than folding copies of texts that may be megabytes long.
 #include "text/string_functions.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/builtin_handler.h"
+#include "core/byte_search.h"
 #include "core/variant.h"
 #include "text/ansi_case.h"
 #include "text/string_format.h"
@@ -26,31 +27,33 @@ std::string range(const std::string& text, int64_t from, int64_t to) {
   return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
-std::string foldedCopy(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = ansi::foldAscii(c);
-  return folded;
+size_t findFrom(std::string_view text, std::string_view search, size_t from, bool caseSensitive) {
+  return caseSensitive ? bytes::find(text, search, from) : bytes::findFolded(text, search, from);
+}
+
+size_t findLastFrom(std::string_view text, std::string_view search, size_t from, bool caseSensitive) {
+  return caseSensitive ? bytes::findLast(text, search, from) : bytes::findLastFolded(text, search, from);
 }
 
 // The 0-based position of the occurrence-th match (from the right when negative;
 // matches may overlap), or -1.
-int64_t findOccurrence(const std::string& text, const std::string& search, int occurrence) {
+int64_t findOccurrence(std::string_view text, std::string_view search, int occurrence, bool caseSensitive) {
   if (search.empty()) {
     bool onlyMatch = !text.empty() && (occurrence == 1 || occurrence == -1);
     return onlyMatch ? 0 : -1;
   }
   if (search.size() > text.size()) return -1;
   if (occurrence > 0) {
-    size_t pos = text.find(search);
-    while (pos != std::string::npos && --occurrence > 0) pos = text.find(search, pos + 1);
-    return pos == std::string::npos ? -1 : static_cast<int64_t>(pos);
+    size_t pos = findFrom(text, search, 0, caseSensitive);
+    while (pos != bytes::npos && --occurrence > 0) pos = findFrom(text, search, pos + 1, caseSensitive);
+    return pos == bytes::npos ? -1 : static_cast<int64_t>(pos);
   }
-  size_t pos = text.rfind(search);
-  while (pos != std::string::npos && ++occurrence < 0) {
+  size_t pos = findLastFrom(text, search, bytes::npos, caseSensitive);
+  while (pos != bytes::npos && ++occurrence < 0) {
     if (pos == 0) return -1;
-    pos = text.rfind(search, pos - 1);
+    pos = findLastFrom(text, search, pos - 1, caseSensitive);
   }
-  return pos == std::string::npos ? -1 : static_cast<int64_t>(pos);
+  return pos == bytes::npos ? -1 : static_cast<int64_t>(pos);
 }
 
 bool isIntText(std::string_view text) {
@@ -79,11 +82,18 @@ int characterClass(VariantList& args, Variant& result, Test test) {
 
 bool isAscii(char c) { return static_cast<unsigned char>(c) < 128; }
 
-void setArrayOfParts(Variant& result, const std::vector<std::string>& parts) {
-  result.setArray1D(static_cast<int32_t>(parts.size()) + 1);
-  result.elementAt(0)->setInt32(static_cast<int32_t>(parts.size()));
-  for (size_t i = 0; i < parts.size(); ++i) {
-    result.elementAt(static_cast<int32_t>(i) + 1)->setString(parts[i]);
+// The array StringSplit returns: element 0 the number of parts, then the parts of
+// `text` that end at each of `ends` and the last one running to the end of the text.
+void setArrayOfParts(Variant& result, std::string_view text, const std::vector<size_t>& ends,
+                     size_t delimiterLength) {
+  const auto parts = static_cast<int32_t>(ends.size() + 1);
+  result.setArray1D(parts + 1);
+  result.elementAt(0)->setInt32(parts);
+  size_t start = 0;
+  for (int32_t i = 0; i < parts; ++i) {
+    const size_t end = i + 1 < parts ? ends[static_cast<size_t>(i)] : text.size();
+    result.elementAt(i + 1)->setString(text.substr(start, end - start));
+    start = end + delimiterLength;
   }
 }
 
@@ -143,10 +153,7 @@ int builtinStringInStr(Engine& engine, VariantList& args, Variant& result) {
     return 0;
   }
   bool caseSensitive = args[2].toInt32() != 0;
-  int64_t pos = caseSensitive
-                    ? findOccurrence(args[0].toText(), args[1].toText(), occurrence)
-                    : findOccurrence(foldedCopy(args[0].toText()), foldedCopy(args[1].toText()),
-                                     occurrence);
+  int64_t pos = findOccurrence(args[0].toText(), args[1].toText(), occurrence, caseSensitive);
   result.setInt32(static_cast<int32_t>(pos + 1));
   return 0;
 }
@@ -209,24 +216,17 @@ int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
 
   int32_t limit = args[3].toInt32();
   bool caseSensitive = args[4].toInt32() != 0;
-  std::string foldedText;
-  std::string foldedSearch;
-  if (!caseSensitive) {
-    foldedText = foldedCopy(text);
-    foldedSearch = foldedCopy(searchText);
-  }
-  const std::string& haystack = caseSensitive ? text : foldedText;
-  const std::string& needle = caseSensitive ? searchText : foldedSearch;
 
   std::string out;
+  out.reserve(text.size());
   int32_t replaced = 0;
   size_t remainder = 0;
   while (limit == 0 || replaced != limit) {
-    size_t match = haystack.find(needle, remainder);
-    if (match == std::string::npos) break;
+    size_t match = findFrom(text, searchText, remainder, caseSensitive);
+    if (match == bytes::npos) break;
     out.append(text, remainder, match - remainder);
     out += replacement;
-    remainder = match + needle.size();
+    remainder = match + searchText.size();
     ++replaced;
   }
   out.append(text, remainder, std::string::npos);
@@ -238,41 +238,39 @@ int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
 int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
   const std::string& text = args[0].toText();
   const std::string& delimiters = args[1].toText();
-  std::vector<std::string> parts;
 
   if (delimiters.empty()) {
-    for (char c : text) parts.emplace_back(1, c);
-    setArrayOfParts(result, parts);
+    const auto length = static_cast<int32_t>(text.size());
+    result.setArray1D(length + 1);
+    result.elementAt(0)->setInt32(length);
+    for (int32_t i = 0; i < length; ++i) {
+      result.elementAt(i + 1)->setString(std::string_view(text).substr(static_cast<size_t>(i), 1));
+    }
     return 0;
   }
 
+  // Where the delimiters are, found in one pass; the parts are then made straight into
+  // the array's elements.
+  std::vector<size_t> ends;
+  size_t delimiterLength = 1;
   int32_t flag = args[2].toInt32();
   if (flag == 0) {
-    std::array<bool, 256> isDelimiter{};
-    for (char c : delimiters) isDelimiter[static_cast<unsigned char>(c)] = true;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (isDelimiter[static_cast<unsigned char>(text[i])]) {
-        parts.push_back(text.substr(start, i - start));
-        start = i + 1;
-      }
+    bytes::ByteSet set;
+    for (char c : delimiters) set.add(static_cast<unsigned char>(c));
+    const bytes::ByteSetFinder finder(set);
+    for (size_t at = finder.find(text, 0); at != bytes::npos; at = finder.find(text, at + 1)) {
+      ends.push_back(at);
     }
-    if (!parts.empty()) parts.push_back(text.substr(start));
   } else if (flag == 1) {
-    size_t start = 0;
-    for (size_t match = text.find(delimiters); match != std::string::npos;
-         match = text.find(delimiters, start)) {
-      parts.push_back(text.substr(start, match - start));
-      start = match + delimiters.size();
+    delimiterLength = delimiters.size();
+    for (size_t at = bytes::find(text, delimiters, 0); at != bytes::npos;
+         at = bytes::find(text, delimiters, at + delimiterLength)) {
+      ends.push_back(at);
     }
-    if (!parts.empty()) parts.push_back(text.substr(start));
   }
 
-  if (parts.empty()) {
-    parts.push_back(text);
-    setError(engine, (flag == 0 || flag == 1) ? 1 : 2);
-  }
-  setArrayOfParts(result, parts);
+  if (ends.empty()) setError(engine, (flag == 0 || flag == 1) ? 1 : 2);
+  setArrayOfParts(result, text, ends, delimiterLength);
   return 0;
 }
 

@@ -42,7 +42,7 @@ void setCaptureArray(const CompiledPattern& pattern, std::string_view text,
 
 int builtinStringRegExp(Engine& engine, VariantList& args, Variant& result) {
   // The third argument, a flag, is accepted and has no effect.
-  const std::string text = args[0].toText();
+  const std::string& text = args[0].toText();
   const CompiledPattern& pattern = patternCache(engine).lookup(args[1].toText());
   const RegexMatch match = matchPattern(pattern, text);
   if (match.outcome != MatchOutcome::Matched) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/byte_search.h"
+#include "core/byte_search.h"
 
 using namespace zarnik;
 

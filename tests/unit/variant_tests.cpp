@@ -278,6 +278,73 @@ TEST_CASE("strings cut at an embedded NUL and the text cache follows changes") {
   CHECK(n.toText() == "6");
 }
 
+// Long texts are shared between copies until one of them changes; every copy must keep
+// reading its own value whatever happens to the others.
+TEST_CASE("copies of a long text keep their own value whatever happens to the others") {
+  const std::string base(1000, 'x');
+  struct Case {
+    const char* name;
+    std::function<void(Variant& changed, Variant& other)> change;
+    std::string expected;  // the changed copy's text afterwards
+  };
+  const Case cases[] = {
+      {"concat", [](Variant& v, Variant&) { v.concat(str("!")); }, base + "!"},
+      {"concat with the other copy", [](Variant& v, Variant& o) { v.concat(o); }, base + base},
+      {"concat with itself", [](Variant& v, Variant&) { v.concat(v); }, base + base},
+      {"set to part of its own text", [](Variant& v, Variant&) { v.setString(std::string_view(v.toText()).substr(995)); },
+       "xxxxx"},
+      {"set to a moved string", [](Variant& v, Variant&) { v.setString(std::string("moved")); }, "moved"},
+      {"set to a number", [](Variant& v, Variant&) { v.setInt32(7); }, "7"},
+      {"added to", [](Variant& v, Variant&) { v.add(i32(1)); }, "1"},
+      {"made an array", [](Variant& v, Variant&) { v.setArray1D(3); }, ""},
+      {"moved over", [](Variant& v, Variant&) { v = str("small"); }, "small"},
+      {"moved from", [](Variant& v, Variant&) { Variant taken = std::move(v); v.setString("left"); }, "left"},
+      {"reset", [](Variant& v, Variant&) { v.reset(); }, "0"},
+      {"copied again and changed through the copy",
+       [](Variant& v, Variant&) { Variant third = v; third.concat(str("3")); v.concat(third); },
+       base + base + "3"},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    Variant original = Variant::fromString(base);
+    Variant copy = original;
+    CHECK(copy.sharesText());
+    c.change(copy, original);
+    CHECK(copy.toText() == c.expected);
+    CHECK(original.toText() == base);
+    // And the other way round: the original changes, the copy keeps the text.
+    Variant first = Variant::fromString(base);
+    Variant second = first;
+    c.change(first, second);
+    CHECK(first.toText() == c.expected);
+    CHECK(second.toText() == base);
+  }
+}
+
+TEST_CASE("long texts in arrays: copies of the array, and an element assigned over its array") {
+  const std::string base(500, 'y');
+  Variant a;
+  a.setArray1D(2);
+  a.elementAt(1)->setString(base);
+  Variant b = a;
+  b.elementAt(1)->concat(str("b"));
+  CHECK(a.elementAt(1)->toText() == base);
+  CHECK(b.elementAt(1)->toText() == base + "b");
+  Variant outside = *a.elementAt(1);
+  a = *a.elementAt(1);  // the element, sharing its text with `outside`, replaces its array
+  CHECK(a.toText() == base);
+  a.assign(*b.elementAt(1));
+  CHECK(a.toText() == base + "b");
+  CHECK(outside.toText() == base);
+  const Variant number = Variant::fromString("  12" + std::string(300, ' '));
+  const Variant shared = number;
+  CHECK(shared.sharesText());
+  CHECK(shared.toInt32() == 12);
+  CHECK(shared.toDouble() == 12.0);
+  CHECK(shared.isTrue());
+  CHECK(shared.looseEquals(number));
+}
+
 TEST_CASE("VariantList yields Int32 0 past its end") {
   VariantList list;
   list.append(str("a"));

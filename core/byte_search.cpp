@@ -2,7 +2,7 @@
 // search compares the needle's first and last byte with 16 candidate positions at once
 // and checks the rest only where both agree; a 32-bit build without SSE2 takes the
 // plain loops, which give the same answers.
-#include "text/byte_search.h"
+#include "core/byte_search.h"
 
 #include <bit>
 #include <cstring>
@@ -168,38 +168,42 @@ size_t findByte(std::string_view text, char c, size_t from) {
   return npos;
 }
 
-size_t findAnyOf(std::string_view text, const ByteSet& set, size_t from) {
-  const char* base = text.data();
-  const size_t size = text.size();
-  if (from >= size) return npos;
-  unsigned char members[4];
-  int count = 0;
-  for (int c = 0; c < 256 && count <= 4; ++c) {
+ByteSetFinder::ByteSetFinder(const ByteSet& set) : set_(set) {
+  for (int c = 0; c < 256 && count_ <= 4; ++c) {
     if (set.has(static_cast<unsigned char>(c))) {
-      if (count < 4) members[count] = static_cast<unsigned char>(c);
-      ++count;
+      if (count_ < 4) members_[count_] = static_cast<unsigned char>(c);
+      ++count_;
     }
   }
-  if (count == 0) return npos;
-  if (count == 1) return findByte(text, static_cast<char>(members[0]), from);
+}
+
+size_t ByteSetFinder::find(std::string_view text, size_t from) const {
+  const char* base = text.data();
+  const size_t size = text.size();
+  if (from >= size || count_ == 0) return npos;
+  if (count_ == 1) return findByte(text, static_cast<char>(members_[0]), from);
   size_t i = from;
 #if defined(__SSE2__)
-  if (count <= 4) {
+  if (count_ <= 4) {
     __m128i values[4];
-    for (int k = 0; k < 4; ++k) values[k] = splat(members[k < count ? k : 0]);
+    for (int k = 0; k < 4; ++k) values[k] = splat(members_[k < count_ ? k : 0]);
     for (; i + 16 <= size; i += 16) {
       const __m128i block = load128(base + i);
       __m128i hit = _mm_cmpeq_epi8(block, values[0]);
-      for (int k = 1; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, values[k]));
+      for (int k = 1; k < count_; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, values[k]));
       const unsigned mask = maskOf(hit);
       if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
     }
   }
 #endif
   for (; i < size; ++i) {
-    if (set.has(byteAt(base + i))) return i;
+    if (set_.has(byteAt(base + i))) return i;
   }
   return npos;
+}
+
+size_t findAnyOf(std::string_view text, const ByteSet& set, size_t from) {
+  return ByteSetFinder(set).find(text, from);
 }
 
 size_t find(std::string_view text, std::string_view needle, size_t from) {

@@ -1,9 +1,10 @@
 // Searches in 8-bit text: a byte, a byte from a set, a substring, and a substring with
-// ASCII letters matched in either case, forward and backward. The string built-ins and
-// the regular-expression search use them on texts of megabytes, so they look at 16
-// bytes at a time where the processor allows and never make a folded copy of a text.
-// They are our own rather than the C library's because the Windows run-time's C library
-// (memchr, memcmp and strstr of the system's msvcrt) is far slower than glibc's.
+// ASCII letters matched in either case, forward and backward. Values, the string
+// built-ins and the regular-expression search use them on texts of megabytes, so they
+// look at 16 bytes at a time where the processor allows and never make a folded copy
+// of a text. They are our own rather than the C library's because the Windows
+// run-time's C library is the system's msvcrt, whose memchr looks at one byte at a
+// time (under Wine, twenty times slower than glibc's).
 #pragma once
 
 #include <array>
@@ -27,6 +28,19 @@ struct ByteSet {
 
 // The first position at or after `from` holding byte c, or npos.
 size_t findByte(std::string_view text, char c, size_t from = 0);
+
+// Finds the bytes of a set; made once for a set that is searched for many times.
+class ByteSetFinder {
+ public:
+  explicit ByteSetFinder(const ByteSet& set);
+  // The first position at or after `from` holding a byte of the set, or npos.
+  size_t find(std::string_view text, size_t from = 0) const;
+
+ private:
+  ByteSet set_;
+  int count_ = 0;               // members, counted up to 5
+  unsigned char members_[4]{};  // the first four
+};
 
 // The first position at or after `from` holding a byte of the set, or npos.
 size_t findAnyOf(std::string_view text, const ByteSet& set, size_t from = 0);

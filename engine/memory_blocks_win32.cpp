@@ -1,0 +1,247 @@
+// The memory blocks of the Windows run-time: the global operator new and delete, with
+// small and large blocks kept for reuse.
+//
+// The C library (the system's msvcrt) passes every block of some hundred kilobytes
+// straight to the system's virtual memory and returns it there when it is freed, so
+// the next large block is fresh memory again, and the pages of fresh memory are made
+// one by one as they are first touched: under Wine that costs about 15 ms per megabyte,
+// a hundred times what writing the same megabyte again costs. Scripts hand texts of
+// megabytes from built-in to built-in, each result a new large block; so freed large
+// blocks are kept, a few and up to a limit, and given out again. Small blocks (the
+// texts of array elements and the blocks of elements themselves, most of all) cost the
+// system's heap several times what they cost glibc under Wine, and the heap gives
+// freed memory back to the system, so that using it again is fresh memory again; they
+// come from pools of equal blocks instead, one pool per size class, carved from 64 KB
+// chunks that stay with the process. Blocks between the two go to the C library.
+//
+// Every chunk and every large block has a 64 KB region of address space to itself
+// (the system aligns what VirtualAlloc gives to 64 KB), and a map of those regions
+// tells operator delete where a block came from.
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr size_t LargeMinimum = 256 * 1024;
+constexpr size_t LargeHeaderBytes = 64;  // keeps the block as aligned as the C library's
+constexpr int RegionBits = 16;
+constexpr uintptr_t RegionSize = uintptr_t{1} << RegionBits;
+constexpr size_t KeptBytesLimit = 64u << 20;
+constexpr int KeptSlots = 16;
+
+// Size classes: multiples of 16 bytes up to 256, then powers of two up to 32 KB.
+constexpr size_t SmallGranule = 16;
+constexpr size_t GranuleClasses = 16;
+constexpr size_t SmallMaximum = 32 * 1024;
+constexpr size_t SizeClasses = GranuleClasses + 7;  // 512 ... 32768
+
+size_t sizeClassOf(size_t size) {
+  if (size <= GranuleClasses * SmallGranule) return size == 0 ? 0 : (size - 1) / SmallGranule;
+  size_t index = GranuleClasses;
+  for (size_t bytes = 512; bytes < size; bytes *= 2) ++index;
+  return index;
+}
+
+size_t classBytes(size_t index) {
+  return index < GranuleClasses ? (index + 1) * SmallGranule : size_t{512} << (index - GranuleClasses);
+}
+
+// What a 64 KB region of the address space holds.
+constexpr uint8_t Foreign = 0, Large = 1, PoolFirstClass = 2;  // pools: 2 + size class
+
+// The region map: one byte per region of the user address space (47 bits on 64-bit
+// Windows), in leaves of 64 K regions (4 GB) made when first needed. Entries are
+// written under the lock; a block's entry is written before the block is handed out,
+// so whoever frees the block reads it without the lock.
+constexpr int AddressBits = sizeof(void*) == 8 ? 47 : 32;
+constexpr int LeafBits = 16;
+constexpr size_t Leaves = size_t{1} << (AddressBits - RegionBits - LeafBits);
+constexpr size_t LeafSize = size_t{1} << LeafBits;
+constinit std::atomic<uint8_t*> regionMap[Leaves] = {};
+
+uint8_t regionKind(const void* p) {
+  const uintptr_t region = reinterpret_cast<uintptr_t>(p) >> RegionBits;
+  if (region / LeafSize >= Leaves) return Foreign;
+  uint8_t* leaf = regionMap[region / LeafSize].load(std::memory_order_acquire);
+  return leaf ? std::atomic_ref<uint8_t>(leaf[region % LeafSize]).load(std::memory_order_relaxed) : Foreign;
+}
+
+// Called under the lock. False when the map cannot hold the region.
+bool setRegionKind(const void* p, uint8_t kind) {
+  const uintptr_t region = reinterpret_cast<uintptr_t>(p) >> RegionBits;
+  if (region / LeafSize >= Leaves) return false;
+  uint8_t* leaf = regionMap[region / LeafSize].load(std::memory_order_relaxed);
+  if (!leaf) {
+    leaf = static_cast<uint8_t*>(VirtualAlloc(nullptr, LeafSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!leaf) return false;
+    regionMap[region / LeafSize].store(leaf, std::memory_order_release);
+  }
+  std::atomic_ref<uint8_t>(leaf[region % LeafSize]).store(kind, std::memory_order_relaxed);
+  return true;
+}
+
+struct LargeHeader {
+  size_t capacity;  // bytes usable after the header
+};
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// The kept blocks. Other threads than the script's allocate too, rarely and briefly, so
+// a spin lock does; being a plain object, it works before any constructor and after
+// every destructor has run.
+struct Kept {
+  std::atomic_flag busy = ATOMIC_FLAG_INIT;
+  LargeHeader* large[KeptSlots] = {};
+  size_t largeBytes = 0;
+  // The pools, per size class: the free blocks, and what is left of the newest chunk.
+  FreeBlock* freeBlocks[SizeClasses] = {};
+  char* carve[SizeClasses] = {};
+  char* carveEnd[SizeClasses] = {};
+};
+constinit Kept kept;
+
+struct KeptGuard {
+  KeptGuard() {
+    while (kept.busy.test_and_set(std::memory_order_acquire)) SwitchToThread();
+  }
+  ~KeptGuard() { kept.busy.clear(std::memory_order_release); }
+};
+
+void* newRegion(size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+
+void* smallBlock(size_t size) {
+  const size_t index = sizeClassOf(size);
+  const size_t bytes = classBytes(index);
+  const KeptGuard guard;
+  if (FreeBlock* block = kept.freeBlocks[index]) {
+    kept.freeBlocks[index] = block->next;
+    return block;
+  }
+  if (static_cast<size_t>(kept.carveEnd[index] - kept.carve[index]) < bytes) {
+    char* chunk = static_cast<char*>(newRegion(RegionSize));
+    if (!chunk) return nullptr;
+    if (!setRegionKind(chunk, static_cast<uint8_t>(PoolFirstClass + index))) {
+      VirtualFree(chunk, 0, MEM_RELEASE);
+      return nullptr;
+    }
+    kept.carve[index] = chunk;
+    kept.carveEnd[index] = chunk + RegionSize;
+  }
+  void* block = kept.carve[index];
+  kept.carve[index] += bytes;
+  return block;
+}
+
+void releaseSmallBlock(void* p, uint8_t kind) {
+  const size_t index = kind - PoolFirstClass;
+  const KeptGuard guard;
+  auto* block = static_cast<FreeBlock*>(p);
+  block->next = kept.freeBlocks[index];
+  kept.freeBlocks[index] = block;
+}
+
+void* largeBlock(size_t size) {
+  {
+    // The smallest kept block that fits, unless it is more than twice the size.
+    const KeptGuard guard;
+    int best = -1;
+    for (int i = 0; i < KeptSlots; ++i) {
+      const LargeHeader* h = kept.large[i];
+      if (h && h->capacity >= size && h->capacity / 2 <= size &&
+          (best < 0 || h->capacity < kept.large[best]->capacity)) {
+        best = i;
+      }
+    }
+    if (best >= 0) {
+      LargeHeader* h = kept.large[best];
+      kept.large[best] = nullptr;
+      kept.largeBytes -= h->capacity;
+      return reinterpret_cast<char*>(h) + LargeHeaderBytes;
+    }
+  }
+  if (size > SIZE_MAX - LargeHeaderBytes - RegionSize) return nullptr;
+  const size_t total = (size + LargeHeaderBytes + RegionSize - 1) / RegionSize * RegionSize;
+  auto* header = static_cast<LargeHeader*>(newRegion(total));
+  if (!header) return nullptr;
+  {
+    const KeptGuard guard;
+    if (!setRegionKind(header, Large)) {
+      VirtualFree(header, 0, MEM_RELEASE);
+      return nullptr;
+    }
+  }
+  header->capacity = total - LargeHeaderBytes;
+  return reinterpret_cast<char*>(header) + LargeHeaderBytes;
+}
+
+void releaseLargeBlock(void* p) {
+  auto* header = reinterpret_cast<LargeHeader*>(static_cast<char*>(p) - LargeHeaderBytes);
+  const KeptGuard guard;
+  if (kept.largeBytes + header->capacity <= KeptBytesLimit) {
+    for (LargeHeader*& slot : kept.large) {
+      if (!slot) {
+        slot = header;
+        kept.largeBytes += header->capacity;
+        return;
+      }
+    }
+  }
+  setRegionKind(header, Foreign);
+  VirtualFree(header, 0, MEM_RELEASE);
+}
+
+void* allocate(size_t size) {
+  for (;;) {
+    // Whatever the pools and the kept blocks cannot give comes from the C library.
+    void* p = size <= SmallMaximum ? smallBlock(size) : size >= LargeMinimum ? largeBlock(size) : nullptr;
+    if (!p) p = std::malloc(size == 0 ? 1 : size);
+    if (p) return p;
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void release(void* p) noexcept {
+  if (!p) return;
+  const uint8_t kind = regionKind(p);
+  if (kind >= PoolFirstClass) {
+    releaseSmallBlock(p, kind);
+  } else if (kind == Large) {
+    releaseLargeBlock(p);
+  } else {
+    std::free(p);
+  }
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return allocate(size); }
+void* operator new[](size_t size) { return allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, size_t) noexcept { release(p); }
+void operator delete[](void* p, size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
