@@ -4,6 +4,7 @@
 // plain loops, which give the same answers.
 #include "core/byte_search.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -146,6 +147,26 @@ size_t search(std::string_view text, std::string_view needle, size_t from) {
 }
 
 }  // namespace
+
+int compareFolded(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  // Runs of equal bytes, the usual case for texts that are equal or nearly so, are
+  // passed a word at a time; letters are folded only where the bytes differ.
+  while (i < n) {
+    if (i + 8 <= n && load64(a.data() + i) == load64(b.data() + i)) {
+      i += 8;
+      continue;
+    }
+    const size_t stop = std::min(i + 8, n);
+    for (; i < stop; ++i) {
+      const unsigned char ca = foldAscii(byteAt(a.data() + i)), cb = foldAscii(byteAt(b.data() + i));
+      if (ca != cb) return ca < cb ? -1 : 1;
+    }
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
 
 int ByteSet::count() const {
   return std::popcount(bits[0]) + std::popcount(bits[1]) + std::popcount(bits[2]) + std::popcount(bits[3]);

@@ -57,4 +57,9 @@ size_t findLast(std::string_view text, std::string_view needle, size_t from = np
 size_t findFolded(std::string_view text, std::string_view needle, size_t from = 0);
 size_t findLastFolded(std::string_view text, std::string_view needle, size_t from = npos);
 
+// -1, 0 or 1 as a sorts before, with or after b, bytes compared as unsigned values
+// with the ASCII letters A-Z read as a-z; a text that is the start of the other sorts
+// first.
+int compareFolded(std::string_view a, std::string_view b);
+
 }  // namespace zarnik::bytes

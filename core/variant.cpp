@@ -90,19 +90,6 @@ int64_t doubleToInt64(double d) {
   return static_cast<int64_t>(d);
 }
 
-int foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-int compareTextNoCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int ca = foldAscii(static_cast<unsigned char>(a[i]));
-    const int cb = foldAscii(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 enum class ComparisonKind { None, Int32, Int64, Double, Text, Pointer };
 
 ComparisonKind comparisonKind(VariantType l, VariantType r) {
@@ -140,7 +127,7 @@ int orderOf(const Variant& l, const Variant& r) {
       return a == b ? 0 : 2;
     }
     case ComparisonKind::Text:
-      return compareTextNoCase(l.toText(), r.toText());
+      return bytes::compareFolded(l.toText(), r.toText());
     case ComparisonKind::Pointer:
       return l.pointerValue() == r.pointerValue() ? 0 : 2;
     case ComparisonKind::None:

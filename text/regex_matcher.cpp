@@ -786,6 +786,15 @@ int32_t Matcher::nextStart(int32_t start, int32_t last, int32_t& literalAt) cons
         continue;
       }
     }
+    size_t offset = 1;
+    while (offset < plan.prefix.size() && s + static_cast<int64_t>(offset) < length_ &&
+           plan.prefix[offset].has(static_cast<unsigned char>(text_[static_cast<size_t>(s) + offset]))) {
+      ++offset;
+    }
+    if (offset < plan.prefix.size()) {
+      ++s;
+      continue;
+    }
     return static_cast<int32_t>(s);
   }
   return None;

@@ -65,6 +65,8 @@ struct SearchPlan {
   bool endAnchored = false;   // the outer list must end at the end of the text
   bool firstUseful = false;   // every match starts with a byte of `first`
   bytes::ByteSet first;
+  // The bytes every match has at its first offsets: prefix[i] holds the byte at s + i.
+  std::vector<bytes::ByteSet> prefix;
   std::string literal;        // text every match contains; empty when none is known
   int64_t literalMinOffset = 0;  // where it lies, counted from the start of the match
   int64_t literalMaxOffset = Unbounded;

@@ -16,6 +16,7 @@ namespace {
 constexpr int64_t WidthCap = int64_t{1} << 40;
 // Longer literals rule out no more start positions than this many characters do.
 constexpr size_t LiteralCap = 64;
+constexpr size_t PrefixCap = 16;
 
 int64_t addWidth(int64_t a, int64_t b) {
   if (a == Unbounded || b == Unbounded) return Unbounded;
@@ -94,6 +95,27 @@ void planSearch(CompiledPattern& pattern) {
       f.listLow = addWidth(f.listLow, rest.listLow);
       f.listHigh = addWidth(f.listHigh, rest.listHigh);
       if (f.low == 0) unite(f.listFirst, rest.listFirst);
+    }
+  }
+
+  // The fixed offsets from the start: character elements that must occur, each taken
+  // an exact number of times, and the start of a group that must occur at least once.
+  for (int32_t i = 0; i != NoElement && plan.prefix.size() < PrefixCap;) {
+    const PatternElement& e = elements[static_cast<size_t>(i)];
+    if (e.kind == ElementKind::Position) {
+      i = e.next;
+    } else if (e.kind == ElementKind::Group) {
+      if (e.minimum < 1) break;
+      i = e.groupList;  // its first occurrence starts here
+    } else {
+      if (e.minimum < 1) break;
+      const bytes::ByteSet set = accepted(e);
+      for (int32_t k = 0; k < e.minimum && plan.prefix.size() < PrefixCap; ++k) plan.prefix.push_back(set);
+      // Past a repetition of varying length, or past the end of a group's list (the
+      // group may occur again or not), the offsets are no longer fixed.
+      if (e.maximum != e.minimum) break;
+      if (e.next == NoElement && e.enclosingGroup != NoElement) break;
+      i = e.next;
     }
   }
 

@@ -6,7 +6,9 @@
 //     outer list it ends at the end of the text, so s lies in [length - maxWidth,
 //     length - minWidth];
 //   - unless the pattern can match nothing at all, its first character is one a first
-//     consuming element accepts (`first`);
+//     consuming element accepts (`first`), and while the elements from the start take
+//     a fixed number of characters each, the characters after it are known as well
+//     (`prefix`);
 //   - a run of plain characters in the outer list, each taken an exact number of times,
 //     appears in the text between literalMinOffset and literalMaxOffset characters
 //     after s; a fast substring search finds the places where that can be.

@@ -12,6 +12,7 @@
 
 #include "core/builtin_handler.h"
 #include "core/byte_search.h"
+#include "core/limits.h"
 #include "core/variant.h"
 #include "text/ansi_case.h"
 #include "text/string_format.h"
@@ -82,20 +83,36 @@ int characterClass(VariantList& args, Variant& result, Test test) {
 
 bool isAscii(char c) { return static_cast<unsigned char>(c) < 128; }
 
-// The array StringSplit returns: element 0 the number of parts, then the parts of
-// `text` that end at each of `ends` and the last one running to the end of the text.
-void setArrayOfParts(Variant& result, std::string_view text, const std::vector<size_t>& ends,
-                     size_t delimiterLength) {
-  const auto parts = static_cast<int32_t>(ends.size() + 1);
-  result.setArray1D(parts + 1);
-  result.elementAt(0)->setInt32(parts);
-  size_t start = 0;
-  for (int32_t i = 0; i < parts; ++i) {
-    const size_t end = i + 1 < parts ? ends[static_cast<size_t>(i)] : text.size();
-    result.elementAt(i + 1)->setString(text.substr(start, end - start));
-    start = end + delimiterLength;
-  }
+// More parts than an array can hold (MaxElements): the string functions never stop the
+// script, so the caller learns it from @error 3 and an empty string.
+int tooManyParts(Engine& engine, Variant& result) {
+  setError(engine, 3);
+  result.setString("");
+  return 0;
 }
+
+// The delimiters of StringSplit: every character of a set (flag 0), or one whole text
+// (flag 1, found left to right without overlaps, case-sensitively).
+class Delimiters {
+ public:
+  Delimiters(std::string_view delimiters, bool whole)
+      : text_(delimiters), whole_(whole), finder_(setOf(delimiters)) {}
+  size_t length() const { return whole_ ? text_.size() : 1; }
+  // Where the next delimiter at or after `from` starts, or npos.
+  size_t next(std::string_view text, size_t from) const {
+    return whole_ ? bytes::find(text, text_, from) : finder_.find(text, from);
+  }
+
+ private:
+  static bytes::ByteSet setOf(std::string_view characters) {
+    bytes::ByteSet set;
+    for (char c : characters) set.add(static_cast<unsigned char>(c));
+    return set;
+  }
+  std::string_view text_;
+  bool whole_;
+  bytes::ByteSetFinder finder_;
+};
 
 }  // namespace
 
@@ -240,37 +257,43 @@ int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
   const std::string& delimiters = args[1].toText();
 
   if (delimiters.empty()) {
-    const auto length = static_cast<int32_t>(text.size());
-    result.setArray1D(length + 1);
-    result.elementAt(0)->setInt32(length);
+    const auto length = static_cast<int64_t>(text.size());
+    if (length + 1 > MaxElements) return tooManyParts(engine, result);
+    result.setArray1D(static_cast<int32_t>(length + 1));
+    result.elementAt(0)->setInt32(static_cast<int32_t>(length));
     for (int32_t i = 0; i < length; ++i) {
       result.elementAt(i + 1)->setString(std::string_view(text).substr(static_cast<size_t>(i), 1));
     }
     return 0;
   }
 
-  // Where the delimiters are, found in one pass; the parts are then made straight into
-  // the array's elements.
-  std::vector<size_t> ends;
-  size_t delimiterLength = 1;
   int32_t flag = args[2].toInt32();
-  if (flag == 0) {
-    bytes::ByteSet set;
-    for (char c : delimiters) set.add(static_cast<unsigned char>(c));
-    const bytes::ByteSetFinder finder(set);
-    for (size_t at = finder.find(text, 0); at != bytes::npos; at = finder.find(text, at + 1)) {
-      ends.push_back(at);
-    }
-  } else if (flag == 1) {
-    delimiterLength = delimiters.size();
-    for (size_t at = bytes::find(text, delimiters, 0); at != bytes::npos;
-         at = bytes::find(text, delimiters, at + delimiterLength)) {
-      ends.push_back(at);
-    }
+  if (flag != 0 && flag != 1) {
+    setError(engine, 2);
+    result.setArray1D(2);
+    result.elementAt(0)->setInt32(1);
+    result.elementAt(1)->setString(text);
+    return 0;
   }
-
-  if (ends.empty()) setError(engine, (flag == 0 || flag == 1) ? 1 : 2);
-  setArrayOfParts(result, text, ends, delimiterLength);
+  // The delimiters are counted first, so that the array is made at its size and the
+  // parts go straight into its elements: two quick passes over the text instead of a
+  // list of places that grows with it.
+  const Delimiters found(delimiters, flag == 1);
+  const size_t step = found.length();
+  int64_t count = 0;
+  for (size_t at = found.next(text, 0); at != bytes::npos; at = found.next(text, at + step)) ++count;
+  if (count + 2 > MaxElements) return tooManyParts(engine, result);
+  if (count == 0) setError(engine, 1);
+  const auto parts = static_cast<int32_t>(count + 1);
+  result.setArray1D(parts + 1);
+  result.elementAt(0)->setInt32(parts);
+  size_t start = 0;
+  int32_t index = 1;
+  for (size_t at = found.next(text, 0); at != bytes::npos; at = found.next(text, at + step)) {
+    result.elementAt(index++)->setString(std::string_view(text).substr(start, at - start));
+    start = at + step;
+  }
+  result.elementAt(index)->setString(std::string_view(text).substr(start));
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/builtin_handler.h"
+#include "core/limits.h"
 #include "core/variant.h"
 #include "text/pattern_cache.h"
 #include "text/regex_matcher.h"
@@ -15,15 +16,17 @@ namespace {
 // Without a start anchor the array ends with the last capture the match made (a match
 // that captured nothing gives the empty string). With one it always has a slot per
 // group and \#, those the match never filled reading as 0.
-void setCaptureArray(const CompiledPattern& pattern, std::string_view text,
+// False when there are more captures than an array can hold.
+bool setCaptureArray(const CompiledPattern& pattern, std::string_view text,
                      const std::vector<RegexCapture>& captures, Variant& result) {
   const bool anchored = pattern.elements.front().startAnchor;
   size_t size = captures.size();
   if (anchored) size = std::max(size, static_cast<size_t>(pattern.captureSlots));
   if (size == 0) {
     result.setString("");
-    return;
+    return true;
   }
+  if (size > static_cast<size_t>(MaxElements)) return false;
   result.setArray1D(static_cast<int32_t>(size));
   for (size_t i = 0; i < size; ++i) {
     Variant* slot = result.elementAt(static_cast<int32_t>(i));
@@ -36,6 +39,7 @@ void setCaptureArray(const CompiledPattern& pattern, std::string_view text,
                                   static_cast<size_t>(captures[i].end - captures[i].start)));
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -54,7 +58,12 @@ int builtinStringRegExp(Engine& engine, VariantList& args, Variant& result) {
     result.setString("");
     return 0;
   }
-  setCaptureArray(pattern, text, match.captures, result);
+  if (!setCaptureArray(pattern, text, match.captures, result)) {
+    // A match whose captures no array can hold cannot be given: like a search
+    // abandoned at the work limit, it leaves the question open.
+    result.setString("");
+    setError(engine, 2);
+  }
   return 0;
 }
 

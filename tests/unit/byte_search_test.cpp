@@ -80,6 +80,14 @@ TEST_CASE("byte searches agree with a plain scan") {
       }
     }
     CHECK(bytes::findAnyOf(text, set, from) == expected);
+    const std::string other = text.substr(0, rng() % (text.size() + 1)) + needle;
+    int plain = 0;
+    for (size_t k = 0; k < std::min(text.size(), other.size()) && plain == 0; ++k) {
+      const unsigned char a = static_cast<unsigned char>(fold(text[k])), b = static_cast<unsigned char>(fold(other[k]));
+      if (a != b) plain = a < b ? -1 : 1;
+    }
+    if (plain == 0 && text.size() != other.size()) plain = text.size() < other.size() ? -1 : 1;
+    CHECK(bytes::compareFolded(text, other) == plain);
   }
 }
 

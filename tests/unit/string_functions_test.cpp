@@ -153,6 +153,37 @@ TEST_CASE("StringSplit by characters, by a whole delimiter and into characters")
   }
 }
 
+// An array holds at most 16,777,215 elements; a split into more parts cannot be an
+// array, and the string functions never stop the script.
+TEST_CASE("StringSplit into more parts than an array holds gives @error 3") {
+  // 16,777,214 delimiters: 16,777,215 parts and the count; one fewer fits.
+  const std::string commas(16'777'214, ',');
+  struct Case {
+    std::string text;
+    const char* delimiters;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {commas, ",", 3},
+      {commas + "x", "", 3},  // one element per character
+      {commas.substr(1), ",", 0},
+      {commas, "", 0},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.text.size());
+    CAPTURE(c.delimiters);
+    Engine engine;
+    const CallOutcome outcome = callBuiltin(engine, "STRINGSPLIT", {S(c.text), S(c.delimiters)});
+    CHECK(outcome.status == 0);
+    CHECK(outcome.error == c.error);
+    if (c.error == 0) {
+      CHECK(outcome.result.dimensionSize(1) == 16'777'215);
+    } else {
+      CHECK(typed(outcome.result) == "4:");
+    }
+  }
+}
+
 TEST_CASE("number and character-class tests") {
   runBuiltinCases({
       {"STRINGISFLOAT", {S("1.5")}, "1:1"},

@@ -13,6 +13,7 @@
 // freed memory back to the system, so that using it again is fresh memory again; they
 // come from pools of equal blocks instead, one pool per size class, carved from 64 KB
 // chunks that stay with the process. Blocks between the two go to the C library.
+// (glibc reuses freed memory well enough: the native runner keeps its allocator.)
 //
 // Every chunk and every large block has a 64 KB region of address space to itself
 // (the system aligns what VirtualAlloc gives to 64 KB), and a map of those regions
@@ -64,6 +65,9 @@ constexpr size_t Leaves = size_t{1} << (AddressBits - RegionBits - LeafBits);
 constexpr size_t LeafSize = size_t{1} << LeafBits;
 constinit std::atomic<uint8_t*> regionMap[Leaves] = {};
 
+void* newRegion(size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+void freeRegion(void* region) { VirtualFree(region, 0, MEM_RELEASE); }
+
 uint8_t regionKind(const void* p) {
   const uintptr_t region = reinterpret_cast<uintptr_t>(p) >> RegionBits;
   if (region / LeafSize >= Leaves) return Foreign;
@@ -77,7 +81,7 @@ bool setRegionKind(const void* p, uint8_t kind) {
   if (region / LeafSize >= Leaves) return false;
   uint8_t* leaf = regionMap[region / LeafSize].load(std::memory_order_relaxed);
   if (!leaf) {
-    leaf = static_cast<uint8_t*>(VirtualAlloc(nullptr, LeafSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    leaf = static_cast<uint8_t*>(newRegion(LeafSize));
     if (!leaf) return false;
     regionMap[region / LeafSize].store(leaf, std::memory_order_release);
   }
@@ -114,8 +118,6 @@ struct KeptGuard {
   ~KeptGuard() { kept.busy.clear(std::memory_order_release); }
 };
 
-void* newRegion(size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
-
 void* smallBlock(size_t size) {
   const size_t index = sizeClassOf(size);
   const size_t bytes = classBytes(index);
@@ -128,7 +130,7 @@ void* smallBlock(size_t size) {
     char* chunk = static_cast<char*>(newRegion(RegionSize));
     if (!chunk) return nullptr;
     if (!setRegionKind(chunk, static_cast<uint8_t>(PoolFirstClass + index))) {
-      VirtualFree(chunk, 0, MEM_RELEASE);
+      freeRegion(chunk);
       return nullptr;
     }
     kept.carve[index] = chunk;
@@ -173,7 +175,7 @@ void* largeBlock(size_t size) {
   {
     const KeptGuard guard;
     if (!setRegionKind(header, Large)) {
-      VirtualFree(header, 0, MEM_RELEASE);
+      freeRegion(header);
       return nullptr;
     }
   }
@@ -194,7 +196,7 @@ void releaseLargeBlock(void* p) {
     }
   }
   setRegionKind(header, Foreign);
-  VirtualFree(header, 0, MEM_RELEASE);
+  freeRegion(header);
 }
 
 void* allocate(size_t size) {
