@@ -32,6 +32,9 @@ inline constexpr uint32_t ContentSeed = 0x7FEB352Du;
 
 inline constexpr uint8_t FormatVersion = 4;
 inline constexpr std::string_view MemberTag = "FILE";
+// The record after the last member that maps the script's lines to their source
+// files: a tag, a size word (size mask) and its bytes scrambled like contents.
+inline constexpr std::string_view SourceMapTag = "LINE";
 inline constexpr std::string_view ScriptMemberName = ">ZARNIK SCRIPT<";
 inline constexpr std::string_view CodecSignature = "EA04";
 inline constexpr size_t CodecHeaderSize = 8;  // signature and big-endian unpacked length

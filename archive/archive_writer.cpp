@@ -93,8 +93,15 @@ std::string randomArchiveKey() {
   return key;
 }
 
+void appendSourceMapRecord(std::string& out, const SourceMap& sources, int32_t keySum) {
+  appendScrambled(out, std::string(format::SourceMapTag), format::TagSeed);
+  std::string bytes = encodeSourceMap(sources);
+  format::appendLittleEndian32(out, static_cast<uint32_t>(bytes.size()) ^ format::SizeMask);
+  appendScrambled(out, std::move(bytes), format::contentSeed(keySum));
+}
+
 bool buildArchive(const std::vector<ArchiveMember>& members, const ArchiveLayout& layout, std::string& archive,
-                  std::string& error) {
+                  std::string& error, const SourceMap* sources) {
   archive.clear();
   if (layout.key.size() > static_cast<size_t>(MaxArchiveKeyLength)) {
     error = "the archive key is longer than " + std::to_string(MaxArchiveKeyLength) + " bytes";
@@ -117,6 +124,7 @@ bool buildArchive(const std::vector<ArchiveMember>& members, const ArchiveLayout
     }
     appendMemberRecord(archive, record, keySum);
   }
+  if (sources && !sources->empty()) appendSourceMapRecord(archive, *sources, keySum);
   return true;
 }
 

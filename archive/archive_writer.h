@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "core/source_map.h"
 
 namespace zarnik {
 
@@ -51,10 +52,13 @@ void appendTrailer(std::string& image, uint32_t archiveOffset);
 // A key of random bytes for a new archive.
 std::string randomArchiveKey();
 
-// The header and every member record; false with a message for a key above 256 bytes,
-// a name used twice or a member too large.
+// The record of where the script's lines came from, after the last member.
+void appendSourceMapRecord(std::string& out, const SourceMap& sources, int32_t keySum);
+
+// The header, every member record and, when given, the source map; false with a
+// message for a key above 256 bytes, a name used twice or a member too large.
 bool buildArchive(const std::vector<ArchiveMember>& members, const ArchiveLayout& layout, std::string& archive,
-                  std::string& error);
+                  std::string& error, const SourceMap* sources = nullptr);
 
 // Writes a copy of the run-time with `archive` and the trailer appended. The output is
 // written beside its final path and moved there only when complete.

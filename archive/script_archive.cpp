@@ -92,38 +92,45 @@ ArchiveError checkCovered(std::FILE* file, uint64_t coveredLength, uint32_t expe
   return checksum.value() == expected ? ArchiveError::None : ArchiveError::BadChecksum;
 }
 
+// Reads the member record at the cursor up to its contents. NoSuchMember when the
+// tag there is not a member's: the list ends at the first record that is not one.
+ArchiveError readMemberHeader(ArchiveCursor& cursor, std::string& name, uint8_t& flag, MemberRecord& member) {
+  std::string tag;
+  if (!cursor.readScrambled(4, format::TagSeed, tag) || tag != format::MemberTag) return ArchiveError::NoSuchMember;
+  uint32_t nameLength = 0;
+  uint32_t secondNameLength = 0;
+  uint32_t timeWords[4] = {};
+  if (!cursor.readWord(format::NameLengthMask, nameLength) ||
+      !cursor.readScrambled(nameLength, format::nameSeed(nameLength), name) ||
+      !cursor.readWord(format::SecondNameMask, secondNameLength) ||
+      !cursor.skip(secondNameLength) ||  // the second name is carried but never used
+      !cursor.read(&flag, 1) ||
+      !cursor.readWord(format::SizeMask, member.storedSize) ||
+      !cursor.readWord(format::SizeMask, member.unpackedSize)) {
+    return ArchiveError::DamagedMember;
+  }
+  for (uint32_t& word : timeWords) {
+    if (!cursor.readWord(0, word)) return ArchiveError::DamagedMember;
+  }
+  if (member.storedSize > cursor.remaining()) return ArchiveError::DamagedMember;
+  member.times.creation = static_cast<uint64_t>(timeWords[0]) << 32 | timeWords[1];
+  member.times.lastWrite = static_cast<uint64_t>(timeWords[2]) << 32 | timeWords[3];
+  member.contentsStart = cursor.position();
+  return ArchiveError::None;
+}
+
 ArchiveError findMember(ScriptArchive& archive, std::string_view name, MemberRecord& member) {
   if (!archive.file) return ArchiveError::CannotOpen;
   ArchiveCursor cursor(archive.file.get(), 0, archive.membersEnd);
   if (!cursor.seek(archive.membersStart)) return ArchiveError::DamagedMember;
   for (;;) {
-    std::string tag;
-    if (!cursor.readScrambled(4, format::TagSeed, tag) || tag != format::MemberTag) {
-      return ArchiveError::NoSuchMember;
-    }
-    uint32_t nameLength = 0;
-    uint32_t secondNameLength = 0;
     std::string memberName;
     uint8_t flag = 0;
-    uint32_t timeWords[4] = {};
-    if (!cursor.readWord(format::NameLengthMask, nameLength) ||
-        !cursor.readScrambled(nameLength, format::nameSeed(nameLength), memberName) ||
-        !cursor.readWord(format::SecondNameMask, secondNameLength) ||
-        !cursor.skip(secondNameLength) ||  // the second name is carried but never used
-        !cursor.read(&flag, 1) ||
-        !cursor.readWord(format::SizeMask, member.storedSize) ||
-        !cursor.readWord(format::SizeMask, member.unpackedSize)) {
-      return ArchiveError::DamagedMember;
+    if (ArchiveError error = readMemberHeader(cursor, memberName, flag, member); error != ArchiveError::None) {
+      return error;
     }
-    for (uint32_t& word : timeWords) {
-      if (!cursor.readWord(0, word)) return ArchiveError::DamagedMember;
-    }
-    if (member.storedSize > cursor.remaining()) return ArchiveError::DamagedMember;
     if (memberName == name) {
       member.compressed = flag == 1;
-      member.times.creation = static_cast<uint64_t>(timeWords[0]) << 32 | timeWords[1];
-      member.times.lastWrite = static_cast<uint64_t>(timeWords[2]) << 32 | timeWords[3];
-      member.contentsStart = cursor.position();
       // A stored member is its own unpacked form; sizes that disagree are a lie.
       if (!member.compressed && member.storedSize != member.unpackedSize) return ArchiveError::DamagedMember;
       return ArchiveError::None;
@@ -279,6 +286,36 @@ ArchiveError extractMember(ScriptArchive& archive, std::string_view name, const 
   }
   // The contents are in place; times that cannot be set do not undo the extraction.
   archive_platform::setFileTimes(destination, member.times);
+  return ArchiveError::None;
+}
+
+ArchiveError readSourceMap(ScriptArchive& archive, SourceMap& sources) {
+  sources = SourceMap{};
+  if (!archive.file) return ArchiveError::CannotOpen;
+  ArchiveCursor cursor(archive.file.get(), 0, archive.membersEnd);
+  if (!cursor.seek(archive.membersStart)) return ArchiveError::DamagedMember;
+  for (;;) {
+    const uint64_t recordStart = cursor.position();
+    std::string name;
+    uint8_t flag = 0;
+    MemberRecord member;
+    ArchiveError error = readMemberHeader(cursor, name, flag, member);
+    if (error == ArchiveError::NoSuchMember) {
+      if (!cursor.seek(recordStart)) return ArchiveError::DamagedMember;
+      break;
+    }
+    if (error != ArchiveError::None) return error;
+    if (!cursor.skip(member.storedSize)) return ArchiveError::DamagedMember;
+  }
+  std::string tag;
+  if (!cursor.readScrambled(4, format::TagSeed, tag) || tag != format::SourceMapTag) return ArchiveError::NoSuchMember;
+  uint32_t size = 0;
+  std::string bytes;
+  if (!cursor.readWord(format::SizeMask, size) ||
+      !cursor.readScrambled(size, format::contentSeed(archive.keySum), bytes) || !decodeSourceMap(bytes, sources)) {
+    sources = SourceMap{};
+    return ArchiveError::DamagedMember;
+  }
   return ArchiveError::None;
 }
 

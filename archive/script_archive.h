@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "archive/archive_format.h"
+#include "core/source_map.h"
 
 namespace zarnik {
 
@@ -54,6 +55,12 @@ ArchiveError readMember(ScriptArchive& archive, std::string_view name, std::stri
 // destination is replaced only once the member is fully restored: a failure leaves an
 // existing file as it was.
 ArchiveError extractMember(ScriptArchive& archive, std::string_view name, const std::string& destination);
+
+// The record of where the script's lines came from, which the packer writes after the
+// last member. The member list ends before it, so no member search (FileInstall's
+// among them) can ever reach it. NoSuchMember when the archive has none (packed
+// without it), DamagedMember when it does not decode; sources is then empty.
+ArchiveError readSourceMap(ScriptArchive& archive, SourceMap& sources);
 
 void closeArchive(ScriptArchive& archive);
 

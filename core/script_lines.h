@@ -15,7 +15,7 @@ class ScriptLines {
  public:
   struct LineRecord {
     std::string text;      // trimmed and joined; at most MaxLineLength characters
-    int sourceLine = 0;    // 0 for archived lines, 1 for the /c line
+    int sourceLine = 0;    // the line in its source file; 0 when the archive does not say, 1 for /c
     int fileIndex = -1;    // -1: the line belongs to no file
   };
 
@@ -27,6 +27,7 @@ class ScriptLines {
   void clear();
 
   int count() const { return static_cast<int>(records_.size()); }
+  size_t lastLineLength() const { return records_.empty() ? 0 : records_.back().text.size(); }
   // nullptr when n is outside 1..count (or before finishLoading).
   const std::string* lineText(int n) const;
   int sourceLineOf(int n) const;

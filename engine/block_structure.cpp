@@ -22,14 +22,20 @@ struct Scan {
     ++open[kind];
     levels[kind].push_back(level++);
   }
-  // False when the closed block is not the innermost one.
+  // False, changing nothing, when the closed block is not the innermost one.
   bool pop(Kind kind) {
+    if (open[kind] <= 0 || levels[kind].empty() || levels[kind].back() != level - 1) return false;
     --open[kind];
     --level;
-    if (open[kind] < 0 || levels[kind].empty()) return false;
-    const int opened = levels[kind].back();
     levels[kind].pop_back();
-    return opened == level;
+    return true;
+  }
+  // Forgets the open blocks (a check that goes on past an error starts each function
+  // afresh rather than report the same unclosed block again).
+  void forgetBlocks() {
+    const int keptFuncs = funcs;
+    *this = Scan{};
+    funcs = keptFuncs;
   }
 };
 
@@ -79,12 +85,19 @@ bool closeBlock(Engine& engine, Scan& scan, Kind kind, MessageId id) {
 }  // namespace
 
 bool checkBlockStructure(Engine& engine) {
+  // A check collects every error; the run-time stops at the first.
+  const bool keepGoing = engine.collectedErrors != nullptr;
+  bool anyFailed = false;
   Scan scan;
   const TokenList* tokens = nullptr;
   const int count = engine.lines.count();
   for (int line = 1; line <= count; ++line) {
     engine.currentLine = line;
-    if (tokenizeLine(engine, line, tokens)) return true;
+    if (tokenizeLine(engine, line, tokens)) {
+      if (!keepGoing) return true;
+      anyFailed = true;
+      continue;
+    }
     const Token& first = tokens->at(0);
     if (!first.is(TokenType::Keyword)) continue;
     bool failed = false;
@@ -117,6 +130,8 @@ bool checkBlockStructure(Engine& engine) {
       case KeywordId::Func:
         if (++scan.funcs > 1) {
           failed = reportError(engine, MessageId::FuncWithoutEndFunc, -1);
+          scan.funcs = 1;  // going on: this Func starts a function of its own
+          scan.forgetBlocks();
         } else {
           failed = openBlocksCheck(engine, scan);
         }
@@ -124,6 +139,7 @@ bool checkBlockStructure(Engine& engine) {
       case KeywordId::EndFunc:
         if (--scan.funcs != 0) {
           failed = reportError(engine, MessageId::FuncWithoutEndFunc, -1);
+          scan.funcs = 0;
         } else {
           failed = openBlocksCheck(engine, scan);
         }
@@ -131,11 +147,18 @@ bool checkBlockStructure(Engine& engine) {
       default:
         break;
     }
-    if (failed) return true;
+    if (failed) {
+      if (!keepGoing) return true;
+      anyFailed = true;
+      if (first.isKeyword(KeywordId::Func) || first.isKeyword(KeywordId::EndFunc)) scan.forgetBlocks();
+    }
   }
-  if (openBlocksCheck(engine, scan)) return true;
-  if (scan.funcs > 0) return reportError(engine, MessageId::FuncWithoutEndFunc, -1);
-  return false;
+  if (openBlocksCheck(engine, scan)) {
+    if (!keepGoing) return true;
+    anyFailed = true;
+  }
+  if (scan.funcs > 0) anyFailed = reportError(engine, MessageId::FuncWithoutEndFunc, -1);
+  return anyFailed;
 }
 
 }  // namespace zarnik

@@ -63,6 +63,14 @@ struct SoundDeviceDeleter {
   void operator()(SoundDevice* device) const;
 };
 
+// A fatal error found while checking a script: its stored line, the column of the
+// offending token (-1: none) and the message.
+struct CollectedError {
+  int line = 0;
+  int column = -1;
+  std::string message;
+};
+
 struct Engine : ScriptState {
   HostState host;
 
@@ -91,6 +99,11 @@ struct Engine : ScriptState {
   // Start-up: the running executable and the working directory at start.
   std::string executablePath;
   bool singleLineMode = false;  // /c
+
+  // Set by a check of a script that does not run it: fatal errors are collected here
+  // (at the current line) instead of being reported, and preparation goes on past
+  // them to find the rest.
+  std::vector<CollectedError>* collectedErrors = nullptr;
 
   // Events and waits.
   HotKeys hotKeys;

@@ -42,6 +42,9 @@ std::string stdoutRecord(const ErrorPosition& position, const std::string& messa
 }
 
 bool deliver(Engine& engine, const std::string& boxText, const std::string& stdoutText) {
+  // A run that stopped on an error must not look like a success to whoever started
+  // it; the exit function may still choose another code with Exit.
+  engine.host.exitCode = 1;
   if (engine.host.errorsToStdout) {
     platform::writeStandardOutput(stdoutText);
   } else {
@@ -62,6 +65,10 @@ bool reportError(Engine& engine, MessageId id, int column) {
 }
 
 bool reportErrorText(Engine& engine, const std::string& message, int column) {
+  if (engine.collectedErrors) {
+    engine.collectedErrors->push_back({engine.currentLine, column, message});
+    return true;
+  }
   const ErrorPosition position = currentPosition(engine);
   std::string marker;
   if (column >= 0) {
@@ -74,6 +81,10 @@ bool reportErrorText(Engine& engine, const std::string& message, int column) {
 }
 
 bool reportErrorWithDetail(Engine& engine, MessageId id, const std::string& detail) {
+  if (engine.collectedErrors) {
+    engine.collectedErrors->push_back({engine.currentLine, -1, messageText(id)});
+    return true;
+  }
   const ErrorPosition position = currentPosition(engine);
   const std::string message = messageText(id);
   std::string box = boxHeader(position) + position.lineText + "\n\nError: " + message + "\n\n" + detail;

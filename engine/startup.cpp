@@ -56,8 +56,13 @@ bool loadScriptFromArchive(Engine& engine, const std::string& executablePath) {
     reportCannotOpenScript();
     return false;
   }
+  // An archive packed without the record of source lines still runs; its lines
+  // then report line 0 of the executable, as they always did.
+  SourceMap sources;
+  const bool mapped = readSourceMap(archive, sources) == ArchiveError::None;
   closeArchive(archive);
-  const LoaderDirectives directives = loadScriptText(engine.lines, script, fileIndex);
+  const LoaderDirectives directives =
+      loadScriptText(engine.lines, script, fileIndex, mapped ? &sources : nullptr);
   if (directives.noTrayIcon) engine.host.showTrayIconAtStart = false;
   return true;
 }

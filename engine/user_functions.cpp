@@ -92,51 +92,100 @@ std::vector<UserFunctionParameter> readParameters(const TokenList& tokens) {
   return parameters;
 }
 
+// The EndFunc line of the function whose Func line is `line`. `failed` is set after a
+// report; going on past errors, a Func in the body (or the end of the script) then
+// ends the function on the line before it.
+int findEndFunc(Engine& engine, int line, bool keepGoing, bool& failed) {
+  const TokenList* body = nullptr;
+  const int count = engine.lines.count();
+  for (int scan = line + 1; scan <= count; ++scan) {
+    engine.currentLine = scan;
+    if (tokenizeLine(engine, scan, body)) {
+      failed = true;
+      if (keepGoing) continue;
+      return 0;
+    }
+    if (body->at(0).isKeyword(KeywordId::Func)) {
+      failed = reportError(engine, MessageId::FuncWithoutEndFunc, -1);
+      return scan - 1;
+    }
+    if (body->at(0).isKeyword(KeywordId::EndFunc)) return scan;
+  }
+  failed = reportError(engine, MessageId::FuncWithoutEndFunc, -1);
+  return count;
+}
+
+// The declaration pass. A check (keepGoing) declares a function whose Func line is
+// faulty as long as its name is usable, so its calls are not reported as unknown too.
 bool declareFunctions(Engine& engine) {
+  const bool keepGoing = engine.collectedErrors != nullptr;
+  bool anyFailed = false;
   const TokenList* tokens = nullptr;
   const int count = engine.lines.count();
   for (int line = 1; line <= count; ++line) {
     engine.currentLine = line;
-    if (tokenizeLine(engine, line, tokens)) return true;
+    if (tokenizeLine(engine, line, tokens)) {
+      if (!keepGoing) return true;
+      anyFailed = true;
+      continue;
+    }
     if (!tokens->at(0).isKeyword(KeywordId::Func)) continue;
     const Token& name = tokens->at(1);
-    if (!name.is(TokenType::UserFunctionName)) return reportError(engine, MessageId::BadFuncStatement, -1);
-    if (engine.functions.find(name.text)) return reportError(engine, MessageId::DuplicateFunction, -1);
-    if (!tokens->at(2).is(TokenType::LeftParen)) return reportError(engine, MessageId::BadFuncStatement, -1);
+    bool usable = true;
+    bool failed = false;
+    if (!name.is(TokenType::UserFunctionName)) {
+      failed = reportError(engine, MessageId::BadFuncStatement, -1);
+      usable = false;
+    } else if (engine.functions.find(name.text)) {
+      failed = reportError(engine, MessageId::DuplicateFunction, -1);
+      usable = false;
+    } else if (!tokens->at(2).is(TokenType::LeftParen)) {
+      failed = reportError(engine, MessageId::BadFuncStatement, -1);
+    }
+    if (failed && !keepGoing) return true;
     UserFunction function;
     function.name = name.text;
     function.firstLine = line;
-    if (readParameterList(engine, *tokens, function)) return true;
-    function.parameters = readParameters(*tokens);
-    const TokenList* body = nullptr;
-    for (int scan = line + 1; scan <= count && function.lastLine == 0; ++scan) {
-      engine.currentLine = scan;
-      if (tokenizeLine(engine, scan, body)) return true;
-      if (body->at(0).isKeyword(KeywordId::Func)) return reportError(engine, MessageId::FuncWithoutEndFunc, -1);
-      if (body->at(0).isKeyword(KeywordId::EndFunc)) function.lastLine = scan;
+    if (!failed) {
+      if (readParameterList(engine, *tokens, function)) {
+        if (!keepGoing) return true;
+        failed = true;
+        function.paramCount = function.minArgs = 0;
+      } else {
+        function.parameters = readParameters(*tokens);
+      }
     }
-    if (function.lastLine == 0) return reportError(engine, MessageId::FuncWithoutEndFunc, -1);
-    line = function.lastLine;
-    engine.functions.add(std::move(function));
+    function.lastLine = findEndFunc(engine, line, keepGoing, failed);
+    if (failed && !keepGoing) return true;
+    anyFailed = anyFailed || failed;
+    if (function.lastLine > line) line = function.lastLine;
+    if (usable) engine.functions.add(std::move(function));
   }
   engine.functions.finish();
-  return false;
+  return anyFailed;
 }
 
 bool checkFunctionNames(Engine& engine) {
+  const bool keepGoing = engine.collectedErrors != nullptr;
+  bool anyFailed = false;
   const TokenList* tokens = nullptr;
   const int count = engine.lines.count();
   for (int line = 1; line <= count; ++line) {
     engine.currentLine = line;
-    if (tokenizeLine(engine, line, tokens)) return true;
+    if (tokenizeLine(engine, line, tokens)) {
+      if (!keepGoing) return true;
+      anyFailed = true;
+      continue;
+    }
     for (int i = 0; i < tokens->count(); ++i) {
       const Token& token = tokens->at(i);
       if (token.is(TokenType::UserFunctionName) && !engine.functions.find(token.text)) {
-        return reportError(engine, MessageId::UnknownFunction, token.column);
+        if (!keepGoing) return reportError(engine, MessageId::UnknownFunction, token.column);
+        anyFailed = reportError(engine, MessageId::UnknownFunction, token.column);
       }
     }
   }
-  return false;
+  return anyFailed;
 }
 
 bool defaultValue(Engine& engine, const UserFunctionParameter& parameter, Variant& out) {
@@ -206,6 +255,12 @@ void UserFunctionList::clear() {
 }
 
 bool prepareScript(Engine& engine) {
+  if (engine.collectedErrors) {  // a check: every pass runs, whatever the others found
+    const bool blocksFailed = checkBlockStructure(engine);
+    const bool declarationsFailed = declareFunctions(engine);
+    const bool namesFailed = checkFunctionNames(engine);
+    return !blocksFailed && !declarationsFailed && !namesFailed;
+  }
   if (checkBlockStructure(engine)) return false;
   if (declareFunctions(engine)) return false;
   if (checkFunctionNames(engine)) return false;

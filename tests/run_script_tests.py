@@ -73,12 +73,23 @@ Header comments at the top of a script tune its test:
   ; timeout: SECONDS   (default 30)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
+  ; archive: raw       the script is stored as written, without its includes put in
+                       place and without the record of source lines (an archive made
+                       by another packer); natively, the runner's --raw
+  ; include-dir: PATH  a library folder for #include <...> (relative to the script)
 A width-specific expectation sits beside the common one: NAME.x86.out (or .x64.out,
 likewise .dialog and .actor) is compared instead of NAME.out when it exists; keep
 such cases few (a 32-bit program on 64-bit Windows sees its own program folder).
-In NAME.out and NAME.dialog, {SCRIPT} stands for the full path that the run-time
-reports for the script (the packed executable under Wine, the .zrk natively) and
-{DIR} for the folder of the test's working files.
+In NAME.out and NAME.dialog, {SCRIPT} stands for the full path of the running
+script (the packed executable under Wine, the .zrk natively: @ScriptFullPath, and
+the file of error reports when the archive has no record of source lines),
+{SOURCE} for the full path of the .zrk, {SOURCEDIR} for its folder (the files of
+error reports) and {DIR} for the folder of the test's working files.
+
+Natively, every script is also checked with zarnik-check (--checker): its output
+must be that of NAME.check with exit code 1, or nothing with exit code 0 when there
+is no NAME.check: a script that prepares without error must pass the check. Scripts
+under a folder named "fixtures" are files the tests use (includes), not tests.
 """
 import argparse
 import io
@@ -123,9 +134,10 @@ def windows_path(path: Path) -> str:
     return "Z:" + str(path.resolve()).replace("/", "\\")
 
 
-def expected_text(path: Path, script_path: str, work_dir: str) -> str:
+def expected_text(path: Path, script_path: str, work_dir: str, source: Path) -> str:
     text = path.read_bytes().decode("latin-1")
-    return text.replace("{SCRIPT}", script_path).replace("{DIR}", work_dir)
+    return (text.replace("{SCRIPT}", script_path).replace("{DIR}", work_dir)
+            .replace("{SOURCEDIR}", str(source.parent)).replace("{SOURCE}", str(source)))
 
 
 def expected_file(script: Path, suffix: str, width: str) -> Path:
@@ -265,22 +277,31 @@ class Runner:
         test_dir.mkdir(parents=True)
         timeout = float(options.get("timeout", os.environ.get("ZARNIK_TEST_TIMEOUT", "30")))
         env = None
+        source = source.resolve()
+        raw = options.get("archive") == "raw"
+        include_dirs = []
+        if "include-dir" in options:
+            include_dirs = ["--include-dir", str(source.parent / options["include-dir"])]
         if native:
-            command = [self.args.native, str(source.resolve())]
+            if not raw and self.args.checker:
+                problems += self.check(name, source, include_dirs)
+            command = [self.args.native] + (["--raw"] if raw else include_dirs) + [str(source)]
             if "args" in options:
                 command += shlex.split(options["args"])
             reported_path = str(source.resolve())
             work_dir = str(test_dir.resolve())
         else:
             exe = test_dir / (script.stem + ".exe")
-            pack = [self.args.packer, "--runtime", self.args.runtime, "--script", str(source), "-o", str(exe)]
+            # Scripts that test the run-time's own refusals must be packable.
+            pack = [self.args.packer, "--runtime", self.args.runtime, "--script", str(source), "-o", str(exe),
+                    "--no-check"] + include_dirs
             for member in options["files"]:
                 member_name, _, member_path = member.partition("=")
                 pack += ["--file", f"{member_name}={script.parent / member_path}"]
             damage = options.get("damage")
-            if damage == "version":
-                pack = [self.args.forge, "--runtime", self.args.runtime, "--script", str(script),
-                        "--version", "5", "-o", str(exe)]
+            if damage == "version" or raw:
+                pack = [self.args.forge, "--runtime", self.args.runtime, "--script", str(source),
+                        "--version", "5" if damage == "version" else "4", "-o", str(exe)]
             packed = subprocess.run(pack, capture_output=True, text=True)
             if packed.returncode != 0:
                 return name, False, [f"packing failed: {packed.stderr.strip()}"]
@@ -352,6 +373,7 @@ class Runner:
     def run_prepared(self, name, script, options, native, test_dir, timeout, command, env, reported_path,
                      work_dir, expected_out):
         problems = []
+        origin = source  # what {SOURCE} and {SOURCEDIR} stand for
         for entry in options["setup-files"]:
             file_name, _, text = entry.partition("=")
             (test_dir / file_name).parent.mkdir(parents=True, exist_ok=True)
@@ -417,15 +439,15 @@ class Runner:
                                     capture_output=True, timeout=timeout, cwd=test_dir)
             problems += compare(name, "output", helper.stdout.decode("latin-1").replace("\r\n", "\n"), actual)
         elif expected_out.exists():
-            problems += compare(name, "output", expected_text(expected_out, reported_path, work_dir), actual)
+            problems += compare(name, "output", expected_text(expected_out, reported_path, work_dir, origin), actual)
         elif actual:
             problems.append(f"unexpected output: {actual!r}")
         if receiver:
             received = self.stop_receiver(receiver, timeout)
             expected_received = expected_file(script, ".received", self.args.width)
             if expected_received.exists():
-                problems += compare(name, "receiver output", expected_text(expected_received, reported_path, work_dir),
-                                    received)
+                problems += compare(name, "receiver output",
+                                    expected_text(expected_received, reported_path, work_dir, origin), received)
         if companion:
             problems += companion.finish(timeout)
         want_exit = int(options["exit"])
@@ -441,7 +463,7 @@ class Runner:
                 helper_out = b""
             expected_helper = expected_file(script, suffix, self.args.width)
             if expected_helper.exists():
-                problems += compare(name, what, expected_text(expected_helper, reported_path, work_dir),
+                problems += compare(name, what, expected_text(expected_helper, reported_path, work_dir, origin),
                                     helper_out.decode("latin-1").replace("\r\n", "\n"))
         if driver:
             driver_out = driver.finish(timeout)
@@ -550,6 +572,23 @@ class Runner:
             return None, f"packing {file_name} failed: {packed.stderr.strip()}"
         return Companion([WINE, str(exe), "/ErrorStdOut"], int(delay) / 1000, test_dir), None
 
+    def check(self, name, script: Path, include_dirs):
+        checked = subprocess.run([self.args.checker] + include_dirs + [str(script.resolve())],
+                                 capture_output=True, timeout=60)
+        expected = script.with_suffix(".check")
+        actual = checked.stdout.decode("latin-1")
+        if expected.exists():
+            problems = compare(name, "check", expected_text(expected, "", "", script.resolve()), actual)
+            if checked.returncode != 1:
+                problems.append(f"check exit code {checked.returncode}, expected 1")
+        else:
+            problems = [f"the check reports a script that prepares without error:\n{actual}"] if actual else []
+            if checked.returncode != 0:
+                problems.append(f"check exit code {checked.returncode}, expected 0")
+        if problems and checked.stderr:
+            problems.append("check stderr: " + checked.stderr.decode("latin-1")[-2000:])
+        return problems
+
     def wine_command(self, exe, command_line):
         """Wine re-quotes argv items (a quote becomes \\"), so a command line holding
         quotes reaches the program through the raw_launch helper, exactly as written."""
@@ -610,6 +649,7 @@ def main():
     parser.add_argument("--runtime")
     parser.add_argument("--helpers")
     parser.add_argument("--native")
+    parser.add_argument("--checker")
     parser.add_argument("--width", choices=("x64", "x86"), default="x64",
                         help="width of the --runtime (the native runner counts as x64)")
     parser.add_argument("--work", required=True)
@@ -617,13 +657,15 @@ def main():
     parser.add_argument("--filter", default="")
     parser.add_argument("roots", nargs="+")
     args = parser.parse_args()
-    for name in ("packer", "forge", "runtime", "helpers", "native"):
+    for name in ("packer", "forge", "runtime", "helpers", "native", "checker"):
         if getattr(args, name):
             setattr(args, name, str(Path(getattr(args, name)).resolve()))
     runner = Runner(args)
     tests = []
     for root in map(Path, args.roots):
         for script in sorted(root.rglob("*.zrk")):
+            if "fixtures" in script.relative_to(root).parts:
+                continue
             if args.filter in str(script):
                 tests.append((root, script))
     started = time.time()

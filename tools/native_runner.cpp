@@ -1,17 +1,25 @@
-// zarnik-native SCRIPT.zrk [ARGS...]: runs a plain script file on the portable engine,
-// without the Windows host. Error records go to standard output in the /ErrorStdOut
-// form, so tests can compare them; the process exit code is the script's.
+// zarnik-native [--raw] [--include-dir DIR ...] SCRIPT.zrk [ARGS...]: runs a script
+// file (with the files it includes) on the portable engine, without the Windows host.
+// Error records go to standard output in the /ErrorStdOut form, naming the file and
+// line of the source, so tests can compare them; the process exit code is the
+// script's. --raw runs the text as stored, includes and all, the way the run-time
+// runs an archive made without a record of source lines.
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "archive/script_assembly.h"
 #include "core/script_loader.h"
 #include "engine/engine.h"
 #include "engine/startup.h"
+#include "engine/script_check.h"
 #include "engine/startup_platform.h"
 
 namespace {
+
+constexpr char Usage[] = "usage: zarnik-native [--raw] [--include-dir DIR ...] SCRIPT.zrk [ARGS...]\n";
 
 // One command-line word as the splitter reads it back: quoted when it holds blanks or
 // quotes or is empty, with inner quotes doubled.
@@ -28,24 +36,47 @@ std::string quoteWord(const std::string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("usage: zarnik-native SCRIPT.zrk [ARGS...]\n", stderr);
+  // Options come before the script; every word after it is the script's.
+  bool raw = false;
+  std::vector<std::string> folders;
+  int first = 1;
+  for (; first < argc && std::string(argv[first]).rfind("--", 0) == 0; ++first) {
+    const std::string option = argv[first];
+    if (option == "--raw") {
+      raw = true;
+    } else if (option == "--include-dir" && first + 1 < argc) {
+      folders.push_back(argv[++first]);
+    } else {
+      first = argc;
+    }
+  }
+  if (first >= argc) {
+    std::fputs(Usage, stderr);
     return 1;
   }
-  const std::string scriptPath = argv[1];
-  std::ifstream file(scriptPath, std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "zarnik-native: cannot read %s\n", scriptPath.c_str());
-    return 1;
+  const std::string scriptPath = argv[first];
+  zarnik::AssembledScript script;
+  if (raw) {
+    std::ifstream file(scriptPath, std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "zarnik-native: cannot read %s\n", scriptPath.c_str());
+      return 1;
+    }
+    script.text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } else {
+    std::vector<zarnik::AssemblyError> errors;
+    if (!zarnik::assembleScript(scriptPath, folders, script, errors)) {
+      for (const zarnik::AssemblyError& error : errors) {
+        std::fprintf(stderr, "%s\n", zarnik::formatAssemblyError(error).c_str());
+      }
+      return 1;
+    }
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  const std::string script = content.str();
 
   // "/ErrorStdOut" first: error records go to standard output and the word itself is
   // not passed to the script.
   std::string commandLine = "/ErrorStdOut";
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first + 1; i < argc; ++i) {
     commandLine += ' ';
     commandLine += quoteWord(argv[i]);
   }
@@ -53,8 +84,11 @@ int main(int argc, char** argv) {
   auto engine = std::make_unique<zarnik::Engine>();
   const std::string fullPath = zarnik::fullPathOf(scriptPath);
   auto load = [&](zarnik::Engine& e) {
-    const int fileIndex = e.lines.registerFile(zarnik::normalisedScriptPath(scriptPath));
-    const zarnik::LoaderDirectives directives = zarnik::loadScriptText(e.lines, script, fileIndex);
+    // Without a source map (--raw) the lines are those of an archive packed without
+    // one: line 0 of the script's own path.
+    const int fileIndex = raw ? e.lines.registerFile(zarnik::normalisedScriptPath(scriptPath)) : -1;
+    const zarnik::LoaderDirectives directives =
+        zarnik::loadScriptText(e.lines, script.text, fileIndex, raw ? nullptr : &script.sources);
     if (directives.noTrayIcon) e.host.showTrayIconAtStart = false;
     return true;
   };

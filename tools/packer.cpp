@@ -2,9 +2,14 @@
 // the script installs with FileInstall.
 //
 //   zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]
+//               [--include-dir DIR ...] [--no-check]
 //
-// The script is stored as the member ">ZARNIK SCRIPT<"; each --file is stored under
-// the name the script will pass to FileInstall, with the file's times.
+// The script is stored as the member ">ZARNIK SCRIPT<", with the files it includes
+// put in place of their #include lines and a record of the file and line every part
+// came from; each --file is stored under the name the script will pass to
+// FileInstall, with the file's times. A script that the run-time would refuse before
+// running it is not packed: every such error is named ("file:line:column: message"),
+// unless --no-check asks for the script as it is (tests of those very errors).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,13 +21,16 @@
 #include "archive/archive_writer.h"
 #include "archive/script_archive.h"
 #include "archive/script_archive_platform.h"
+#include "archive/script_assembly.h"
+#include "engine/script_check.h"
 
 namespace {
 
 using zarnik::ArchiveMember;
 
 constexpr char Usage[] =
-    "usage: zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]\n";
+    "usage: zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]\n"
+    "                   [--include-dir DIR ...] [--no-check]\n";
 
 struct FileMemberArgument {
   std::string name;
@@ -34,6 +42,8 @@ struct Arguments {
   std::string script;
   std::string output;
   std::vector<FileMemberArgument> files;
+  std::vector<std::string> includeFolders;
+  bool check = true;
 };
 
 int fail(const std::string& message) {
@@ -44,6 +54,10 @@ int fail(const std::string& message) {
 bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
+    if (option == "--no-check") {
+      arguments.check = false;
+      continue;
+    }
     if (i + 1 >= argc) {
       error = option == "--help" ? "" : "missing value after " + option;
       return false;
@@ -55,6 +69,8 @@ bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& er
       arguments.script = value;
     } else if (option == "-o" || option == "--output") {
       arguments.output = value;
+    } else if (option == "--include-dir") {
+      arguments.includeFolders.push_back(value);
     } else if (option == "--file") {
       size_t equals = value.find('=');
       if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
@@ -148,10 +164,30 @@ int main(int argc, char** argv) {
     return fail(arguments.runtime + " is not a Windows executable (no MZ header with a PE signature)");
   }
 
+  zarnik::AssembledScript script;
+  std::vector<zarnik::AssemblyError> assemblyErrors;
+  if (!zarnik::assembleScript(arguments.script, arguments.includeFolders, script, assemblyErrors)) {
+    for (const zarnik::AssemblyError& problem : assemblyErrors) {
+      std::fprintf(stderr, "%s\n", zarnik::formatAssemblyError(problem).c_str());
+    }
+    return fail(arguments.output + " not written: the script's includes cannot be read");
+  }
+  if (arguments.check) {
+    const std::vector<zarnik::CheckFinding> findings = zarnik::checkScript(script);
+    for (const zarnik::CheckFinding& finding : findings) {
+      std::fprintf(stderr, "%s\n", zarnik::formatFinding(finding).c_str());
+    }
+    if (!findings.empty()) {
+      return fail(arguments.output + " not written: " + std::to_string(findings.size()) +
+                  " error(s) would stop the script before it runs");
+    }
+  }
+
   std::vector<ArchiveMember> members(1);
   if (!loadMember(std::string(zarnik::archive_format::ScriptMemberName), arguments.script, members[0], error)) {
     return fail(error);
   }
+  members[0].contents = std::move(script.text);
   for (const FileMemberArgument& file : arguments.files) {
     members.emplace_back();
     if (!loadMember(file.name, file.path, members.back(), error)) return fail(error);
@@ -160,7 +196,7 @@ int main(int argc, char** argv) {
   zarnik::ArchiveLayout layout;
   layout.key = zarnik::randomArchiveKey();
   std::string archive;
-  if (!zarnik::buildArchive(members, layout, archive, error)) return fail(error);
+  if (!zarnik::buildArchive(members, layout, archive, error, &script.sources)) return fail(error);
   if (!zarnik::writePackedExecutable(arguments.runtime, archive, arguments.output, error)) return fail(error);
 
   size_t contentBytes = 0;

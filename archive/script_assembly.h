@@ -1,0 +1,36 @@
+// Script assembly: the stored script made from a source file and the files it
+// includes. Each `#include "file"` or `#include <file>` line the loader would read as
+// a directive is replaced by the included file's text, each file at most once per
+// script; the source map records where every stretch of the result came from, so
+// the run-time can name the real file and line of an error.
+//
+// "file" is looked for beside the including file, then in the library folders;
+// <file> in the library folders, then beside the including file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/source_map.h"
+
+namespace zarnik {
+
+struct AssembledScript {
+  std::string text;
+  SourceMap sources;                      // full paths, for the run-time's reports
+  std::vector<std::string> displayNames;  // per file of `sources`: the path as the user wrote it
+};
+
+// A refusal, reported as "file:line: message" (line 0: the file as a whole).
+struct AssemblyError {
+  std::string file;
+  int line = 0;
+  std::string message;
+};
+
+// Assembles the script at `path`. Every missing, unreadable, malformed or cyclic
+// include is reported; false when there was any (the text is then incomplete).
+bool assembleScript(const std::string& path, const std::vector<std::string>& libraryFolders, AssembledScript& script,
+                    std::vector<AssemblyError>& errors);
+
+}  // namespace zarnik
