@@ -9,6 +9,7 @@
 //                                               menu opened (then close it and resume)
 //   desktop_actor close TITLE DELAY_MS          ask the window to close (WM_CLOSE)
 //   desktop_actor hotkey VK MODIFIERS DELAY_MS  press a key (modifiers: letters a c s w)
+//                                               once a host window exists
 //   desktop_actor find CLASS TITLE DELAY_MS     print whether such a window exists
 //   desktop_actor idle SECONDS                  keep the Wine desktop alive meanwhile
 // Waits for the window named in the command (up to 10 s) before the delay starts.
@@ -128,6 +129,9 @@ int trayMenu(const char* title, DWORD delay) {
 }
 
 int hotKey(WORD vk, const char* modifiers, DWORD delay) {
+  // The delay counts from the script's start (its host window), not from the actor's:
+  // on a loaded machine the script can take longer than the delay to start.
+  waitForWindow("Zarnik v3", nullptr, 10000);
   Sleep(delay);
   std::vector<WORD> held;
   if (std::strchr(modifiers, 'c')) held.push_back(VK_CONTROL);
