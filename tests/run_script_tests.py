@@ -262,29 +262,31 @@ class Runner:
     def run_test(self, root: Path, script: Path, options):
         name = str(script.relative_to(root))
         native = self.args.native is not None
+        # The script that runs: the test itself, or one kept elsewhere that it names.
+        source = (script.parent / options["script"] if "script" in options else script).resolve()
+        raw = options.get("archive") == "raw"
+        include_dirs = []
+        if "include-dir" in options:
+            include_dirs = ["--include-dir", str(source.parent / options["include-dir"])]
+        # Every script is checked in the native pass, those that only run under Wine too.
+        checked = []
+        if native and not raw and self.args.checker:
+            checked = self.check(name, source, include_dirs)
         if options.get("native" if native else "wine", "yes") == "no":
-            return name, None, []
+            return name, (False if checked else None), checked
         width = options.get("width", self.args.width)
         if width not in ("x64", "x86"):
             return name, False, [f"width: {width!r} is neither x64 nor x86"]
         if width != self.args.width:
             return name, None, []
         expected_out = expected_file(script, ".out", self.args.width)
-        source = script.parent / options["script"] if "script" in options else script
         test_dir = self.work / re.sub(r"[^A-Za-z0-9]+", "_", str(script.relative_to(root).with_suffix("")))
         if test_dir.exists():
             shutil.rmtree(test_dir)
         test_dir.mkdir(parents=True)
         timeout = float(options.get("timeout", os.environ.get("ZARNIK_TEST_TIMEOUT", "30")))
         env = None
-        source = source.resolve()
-        raw = options.get("archive") == "raw"
-        include_dirs = []
-        if "include-dir" in options:
-            include_dirs = ["--include-dir", str(source.parent / options["include-dir"])]
         if native:
-            if not raw and self.args.checker:
-                problems += self.check(name, source, include_dirs)
             command = [self.args.native] + (["--raw"] if raw else include_dirs) + [str(source)]
             if "args" in options:
                 command += shlex.split(options["args"])
@@ -343,7 +345,7 @@ class Runner:
             env = dict(env or os.environ, **announced)
         try:
             return self.run_prepared(name, script, options, native, test_dir, timeout, command, env,
-                                     reported_path, work_dir, expected_out)
+                                     reported_path, work_dir, expected_out, checked)
         finally:
             if mounted is not None:
                 subprocess.run(["umount", "-l", str(mounted)], capture_output=True)
@@ -371,9 +373,10 @@ class Runner:
         return process, dict(pair.split("=", 1) for pair in line.split()[1:])
 
     def run_prepared(self, name, script, options, native, test_dir, timeout, command, env, reported_path,
-                     work_dir, expected_out):
-        problems = []
-        origin = source  # what {SOURCE} and {SOURCEDIR} stand for
+                     work_dir, expected_out, checked):
+        problems = list(checked)
+        # What {SOURCE} and {SOURCEDIR} stand for: the script that runs.
+        origin = (script.parent / options["script"] if "script" in options else script).resolve()
         for entry in options["setup-files"]:
             file_name, _, text = entry.partition("=")
             (test_dir / file_name).parent.mkdir(parents=True, exist_ok=True)
