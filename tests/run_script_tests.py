@@ -62,9 +62,10 @@ Header comments at the top of a script tune its test:
                        that file exists
   ; companion: MS FILE.zrk   packs FILE.zrk (beside the script) and runs it MS ms after
                        the script started; it must exit with 0
-  ; desktop: yes       uses the keyboard, mouse, screen or clipboard, leaves a window
-                       that stops answering, or drives programs it starts itself
-                       (receiver, companion and target imply it)
+  ; desktop: yes       uses the keyboard, mouse, screen or clipboard, starts programs
+                       whose windows take the focus, leaves a window that stops
+                       answering, or drives programs it starts itself (receiver,
+                       companion and target imply it)
   ; script: PATH       packs and runs the script at PATH (relative to this one)
                        instead of this file, which holds only the headers (an
                        example under examples/, run as users run it)
