@@ -59,7 +59,10 @@ bool callBuiltinAt(ScriptState& state, const TokenRange& tokens, int& pos, Varia
   result.setInt32(1);
   engine.error = 0;
   engine.extended = 0;
-  return entry.handler(engine, args, result) != 0;
+  if (entry.handler(engine, args, result) != 0) return true;
+  // Call, and every wait that runs events, can run script code that stops the script;
+  // the rest of the caller's expression must not run after that.
+  return engine.runState == RunState::Stopped;
 }
 
 }  // namespace zarnik

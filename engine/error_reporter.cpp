@@ -42,6 +42,9 @@ std::string stdoutRecord(const ErrorPosition& position, const std::string& messa
 }
 
 bool deliver(Engine& engine, const std::string& boxText, const std::string& stdoutText) {
+  // One report per stop: whatever a stopped script still reaches on its way out is
+  // not a second failure to show.
+  if (engine.runState == RunState::Stopped) return true;
   // A run that stopped on an error must not look like a success to whoever started
   // it; the exit function may still choose another code with Exit.
   engine.host.exitCode = 1;

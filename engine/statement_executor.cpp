@@ -624,15 +624,19 @@ bool executeReturn(Engine& engine, const TokenList& tokens, int start) {
   return false;
 }
 
+// The value is evaluated before the script stops: a function called there runs, and
+// an error in it or in trailing text is a fatal error like any other.
 bool executeExit(Engine& engine, const TokenList& tokens, int start) {
+  int pos = start + 1;
+  Variant value;
+  const bool hasValue = !atEnd(tokens, pos);
+  if (hasValue) {
+    if (evaluate(engine, tokens, pos, value)) return true;
+    if (expectEnd(engine, tokens, pos)) return true;
+  }
   engine.host.exitMethod = ExitMethod::ExitStatement;
   engine.runState = RunState::Stopped;
-  int pos = start + 1;
-  if (atEnd(tokens, pos)) return false;
-  Variant value;
-  if (evaluate(engine, tokens, pos, value)) return true;
-  if (expectEnd(engine, tokens, pos)) return true;
-  engine.host.exitCode = value.toInt32();
+  if (hasValue) engine.host.exitCode = value.toInt32();
   return false;
 }
 
@@ -702,8 +706,6 @@ bool executeStatement(Engine& engine, const TokenList& tokens, int start, int& l
       const bool failed = first.is(TokenType::Builtin) ? callBuiltinAt(engine, range, pos, discarded)
                                                        : callFunctionAt(engine, range, pos, discarded);
       if (failed) return true;
-      // A script stopped inside the call has reported already (or exited).
-      if (engine.runState == RunState::Stopped) return false;
       return expectEnd(engine, tokens, pos);
     }
     default:

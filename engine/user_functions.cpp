@@ -409,7 +409,9 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
   engine.blocks.truncate(frameDepth - 1);
   engine.variables.popFrame();
   pos = close + 1;
-  return false;
+  // A body that stopped the script (an error, Exit) ends the caller's statement too:
+  // nothing of a stopped script may act, not even the rest of this expression.
+  return engine.runState == RunState::Stopped;
 }
 
 bool callEventFunction(Engine& engine, std::string_view name) {

@@ -81,6 +81,10 @@ Header comments at the top of a script tune its test:
 A width-specific expectation sits beside the common one: NAME.x86.out (or .x64.out,
 likewise .dialog and .actor) is compared instead of NAME.out when it exists; keep
 such cases few (a 32-bit program on 64-bit Windows sees its own program folder).
+A script holding lines "; case: NAME" is a table of cases: each case (its lines up to
+the next such line, after the header lines at the top of the file) runs as a script of
+its own, and NAME.out holds the expected outputs in sections that start with the same
+"; case: NAME" lines. Paths in a case's headers cannot be relative to the script.
 In NAME.out and NAME.dialog, {SCRIPT} stands for the full path of the running
 script (the packed executable under Wine, the .zrk natively: @ScriptFullPath, and
 the file of error reports when the archive has no record of source lines),
@@ -112,6 +116,7 @@ WINE = "/usr/lib/wine/wine64"
 SKIPPED = 77  # ctest's SKIP_RETURN_CODE for the x86 pass
 ALSA_CONFIG = "/usr/share/alsa/alsa.conf"
 HEADER = re.compile(r"^;\s*([a-z-]+):\s?(.*)$")
+CASE = re.compile(r"^;\s*case:\s*(\S.*?)\s*$")
 
 
 def read_header(script: Path):
@@ -129,6 +134,41 @@ def read_header(script: Path):
         else:
             options[key] = value
     return options
+
+
+def case_sections(lines):
+    """The "; case: NAME" sections of a list of lines: [(name, lines)], and the lines
+    before the first section."""
+    starts = [i for i, line in enumerate(lines) if CASE.match(line.strip())]
+    sections = []
+    for k, start in enumerate(starts):
+        end = starts[k + 1] if k + 1 < len(starts) else len(lines)
+        sections.append((CASE.match(lines[start].strip()).group(1), lines[start + 1:end]))
+    return sections, lines[:starts[0]] if starts else lines
+
+
+def expand_cases(root: Path, script: Path, cases_dir: Path):
+    """The scripts of a table of cases, written under cases_dir with their expected
+    outputs; None for an ordinary script."""
+    lines = script.read_bytes().decode("latin-1").splitlines(keepends=True)
+    sections, prefix = case_sections(lines)
+    if not sections:
+        return None
+    common = [line for line in prefix if HEADER.match(line.strip())]
+    expected = {}
+    if script.with_suffix(".out").exists():
+        out_lines = script.with_suffix(".out").read_bytes().decode("latin-1").splitlines(keepends=True)
+        expected = dict(case_sections(out_lines)[0])
+    target = cases_dir / script.relative_to(root).parent
+    target.mkdir(parents=True, exist_ok=True)
+    scripts = []
+    for name, body in sections:
+        case_script = target / (script.stem + "." + re.sub(r"[^A-Za-z0-9]+", "_", name) + ".zrk")
+        case_script.write_bytes("".join(common + body).encode("latin-1"))
+        if name in expected:
+            case_script.with_suffix(".out").write_bytes("".join(expected[name]).encode("latin-1"))
+        scripts.append(case_script)
+    return scripts
 
 
 def windows_path(path: Path) -> str:
@@ -668,10 +708,14 @@ def main():
     tests = []
     for root in map(Path, args.roots):
         for script in sorted(root.rglob("*.zrk")):
-            if "fixtures" in script.relative_to(root).parts:
+            if "fixtures" in script.relative_to(root).parts or args.filter not in str(script):
                 continue
-            if args.filter in str(script):
+            cases_dir = Path(args.work).resolve() / "cases"
+            cases = expand_cases(root, script, cases_dir)
+            if cases is None:
                 tests.append((root, script))
+            else:
+                tests += [(cases_dir, case) for case in cases]
     started = time.time()
     passed = failed = skipped = 0
     keeper = None
