@@ -2,6 +2,7 @@
 // masks and seeds from archive/archive_format.h.
 #include "archive/archive_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -135,6 +136,12 @@ bool writePackedExecutable(const std::string& runtimePath, const std::string& ar
     error = "cannot open the run-time " + runtimePath;
     return false;
   }
+  // An archive that opens is ours and is replaced; anything else after the image
+  // belongs to the run-time.
+  uint64_t runtimeLength = UINT64_MAX;
+  if (ScriptArchive existing; openArchive(runtimePath, existing) == ArchiveError::None) {
+    runtimeLength = existing.archiveStart;
+  }
   std::string staged = archive_platform::createTemporaryFile(archive_platform::directoryOf(outputPath));
   if (staged.empty()) {
     error = "cannot create a file beside " + outputPath;
@@ -148,8 +155,9 @@ bool writePackedExecutable(const std::string& runtimePath, const std::string& ar
   Adler32 checksum;
   uint64_t runtimeSize = 0;
   std::vector<char> block(ArchiveBlockSize);
-  while (written) {
-    size_t size = std::fread(block.data(), 1, block.size(), runtime.get());
+  while (written && runtimeSize < runtimeLength) {
+    const uint64_t wanted = std::min<uint64_t>(block.size(), runtimeLength - runtimeSize);
+    size_t size = std::fread(block.data(), 1, static_cast<size_t>(wanted), runtime.get());
     if (size == 0) break;
     checksum.update(block.data(), size);
     written = std::fwrite(block.data(), 1, size, output.get()) == size;

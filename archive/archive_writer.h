@@ -60,8 +60,10 @@ void appendSourceMapRecord(std::string& out, const SourceMap& sources, int32_t k
 bool buildArchive(const std::vector<ArchiveMember>& members, const ArchiveLayout& layout, std::string& archive,
                   std::string& error, const SourceMap* sources = nullptr);
 
-// Writes a copy of the run-time with `archive` and the trailer appended. The output is
-// written beside its final path and moved there only when complete.
+// Writes a copy of the run-time with `archive` and the trailer appended. A run-time
+// that is itself a packed executable contributes only what precedes its archive, so
+// packing again replaces the old archive. The output is written beside its final
+// path and moved there only when complete.
 bool writePackedExecutable(const std::string& runtimePath, const std::string& archive, const std::string& outputPath,
                            std::string& error);
 

@@ -228,6 +228,7 @@ ArchiveError openArchive(const std::string& executablePath, ScriptArchive& archi
     return ArchiveError::Malformed;
   }
   archive.keySum = format::keySum(archive.key);
+  archive.archiveStart = archiveOffset;
   archive.membersStart = cursor.position();
   archive.membersEnd = trailerStart;
   archive.file = std::move(file);
@@ -323,7 +324,7 @@ void closeArchive(ScriptArchive& archive) {
   archive.file.reset();
   archive.key.clear();
   archive.keySum = 0;
-  archive.membersStart = archive.membersEnd = 0;
+  archive.archiveStart = archive.membersStart = archive.membersEnd = 0;
 }
 
 }  // namespace zarnik

@@ -37,6 +37,7 @@ using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 // An open archive; closed when it goes out of scope or by closeArchive.
 struct ScriptArchive {
   FilePointer file;
+  uint64_t archiveStart = 0;  // where the run-time ends and the archive begins
   uint64_t membersStart = 0;
   uint64_t membersEnd = 0;  // the trailer starts here
   int32_t keySum = 0;

@@ -239,4 +239,37 @@ TEST_CASE("writePackedExecutable appends an archive the reader opens") {
   CHECK(test::readFile(scratch.file("out2.exe")) == "<missing>");
 }
 
+TEST_CASE("packing onto a packed executable replaces its archive") {
+  test::ScratchDirectory scratch("zarnik-repack");
+  test::writeFile(scratch.file("runtime.exe"), test::fakeRuntime());
+  std::string error;
+  auto pack = [&](const std::string& runtime, const std::string& script, const std::string& output) {
+    std::string archive;
+    ArchiveLayout layout;
+    layout.key = randomArchiveKey();
+    REQUIRE(buildArchive({{">ZARNIK SCRIPT<", "s.zrk", script, {}}}, layout, archive, error));
+    REQUIRE(writePackedExecutable(scratch.file(runtime), archive, scratch.file(output), error));
+    return archive;
+  };
+  pack("runtime.exe", test::scriptText(300), "first.exe");
+  const std::string second = pack("first.exe", "ConsoleWrite('second')", "second.exe");
+
+  // The old archive is not carried along as dead weight: the run-time, the new
+  // archive and its trailer, nothing else.
+  const std::string image = test::readFile(scratch.file("second.exe"));
+  CHECK(image.size() == test::fakeRuntime().size() + second.size() + archive_format::TrailerSize);
+  CHECK(image.substr(0, test::fakeRuntime().size()) == test::fakeRuntime());
+  ScriptArchive opened;
+  REQUIRE(openArchive(scratch.file("second.exe"), opened) == ArchiveError::None);
+  std::string contents;
+  CHECK(readMember(opened, ">ZARNIK SCRIPT<", contents) == ArchiveError::None);
+  CHECK(contents == "ConsoleWrite('second')");
+
+  // Bytes after an executable that are no archive of ours belong to the executable.
+  std::string tail = test::fakeRuntime() + std::string(40, 'x');
+  test::writeFile(scratch.file("tail.exe"), tail);
+  const std::string third = pack("tail.exe", "1", "third.exe");
+  CHECK(test::readFile(scratch.file("third.exe")).size() == tail.size() + third.size() + archive_format::TrailerSize);
+}
+
 TEST_SUITE_END();
