@@ -306,7 +306,7 @@ const ExpressionProgram* learnedProgram(const TokenRange& tokens, int pos) {
 const Variant* variableValue(ScriptState& state, const Token& name) {
   const VariableRef variable = state.variables.lookupToken(name);
   if (!variable) {
-    reportError(state, MessageId::UndeclaredVariable, name.column);
+    reportUnreadable(state, variable, name.column);
     return nullptr;
   }
   return variable.value;
@@ -532,35 +532,32 @@ bool skipOperand(const TokenRange& tokens, int& pos) {
   }
 }
 
-Variant* readSubscripts(ScriptState& state, const TokenRange& tokens, int& pos, Variant& array) {
-  const int arrayColumn = tokens.at(pos - 1).column;
-  int32_t subscripts[MaxDimensions + 1];
-  int count = 0;
-  bool tooMany = false;
+bool readSubscripts(ScriptState& state, const TokenRange& tokens, int& pos, Subscripts& subscripts) {
+  subscripts.count = 0;
   while (tokens.at(pos).is(TokenType::LeftBracket)) {
     ++pos;
     const int insideColumn = tokens.at(pos).column;
     Variant value;
-    if (evaluate(state, tokens, pos, value)) return nullptr;
+    if (evaluate(state, tokens, pos, value)) return true;
     const int32_t subscript = value.toInt32();
-    if (subscript < 0) {
-      reportError(state, MessageId::BadSubscriptFormat, insideColumn);
-      return nullptr;
-    }
+    if (subscript < 0) return reportError(state, MessageId::BadSubscriptFormat, insideColumn);
     if (!tokens.at(pos).is(TokenType::RightBracket)) {
-      reportError(state, MessageId::BadSubscriptFormat, tokens.at(pos - 1).column);
-      return nullptr;
+      return reportError(state, MessageId::BadSubscriptFormat, tokens.at(pos - 1).column);
     }
     ++pos;
-    if (count < MaxDimensions) {
-      subscripts[count++] = subscript;
-    } else {
-      tooMany = true;
-    }
+    if (subscripts.count < MaxDimensions) subscripts.values[static_cast<size_t>(subscripts.count)] = subscript;
+    ++subscripts.count;
   }
-  Variant* element = tooMany ? nullptr : array.element(subscripts, count);
-  if (!element) reportError(state, MessageId::BadSubscripts, arrayColumn);
-  return element;
+  return false;
+}
+
+Variant* elementAt(Variant& array, const Subscripts& subscripts) {
+  if (subscripts.count > MaxDimensions) return nullptr;
+  return array.element(subscripts.values.data(), subscripts.count);
+}
+
+bool reportUnreadable(ScriptState& state, const VariableRef& variable, int column) {
+  return reportError(state, variable.gone ? MessageId::BadSubscripts : MessageId::UndeclaredVariable, column);
 }
 
 namespace {
@@ -570,13 +567,25 @@ const Variant* resolveVariable(ScriptState& state, const TokenRange& tokens, int
   const Token& name = tokens.at(pos);
   VariableRef variable = state.variables.lookupToken(name);
   if (!variable) {
-    reportError(state, MessageId::UndeclaredVariable, name.column);
+    reportUnreadable(state, variable, name.column);
     return nullptr;
   }
   ++pos;
   const bool subscripted = tokens.at(pos).is(TokenType::LeftBracket);
   if (variable.value->isArray()) {
-    if (subscripted) return readSubscripts(state, tokens, pos, *variable.value);
+    if (subscripted) {
+      Subscripts subscripts;
+      if (readSubscripts(state, tokens, pos, subscripts)) return nullptr;
+      // The subscripts may have run code that reshaped or replaced the array.
+      variable = state.variables.lookupToken(name);
+      if (!variable) {
+        reportUnreadable(state, variable, name.column);
+        return nullptr;
+      }
+      Variant* element = elementAt(*variable.value, subscripts);
+      if (!element) reportError(state, MessageId::BadSubscripts, name.column);
+      return element;
+    }
   } else if (subscripted) {
     reportError(state, MessageId::SubscriptOnNonArray, tokens.at(pos).column);
     return nullptr;

@@ -8,6 +8,8 @@
 // failure flag of the language core); callers stop at once and report nothing more.
 #pragma once
 
+#include <array>
+
 #include "core/token.h"
 #include "core/variant.h"
 
@@ -23,9 +25,25 @@ bool evaluate(ScriptState& state, const TokenList& tokens, int& pos, Variant& ou
 bool evaluateCondition(ScriptState& state, const TokenRange& tokens, int& pos, bool& out);
 bool evaluateCondition(ScriptState& state, const TokenList& tokens, int& pos, bool& out);
 
-// With pos on the first "[" after an array variable: the element the subscripts name,
-// created as Int32 0 on first use. Null after a reported error.
-Variant* readSubscripts(ScriptState& state, const TokenRange& tokens, int& pos, Variant& array);
+struct VariableRef;
+
+// The subscripts after a variable, evaluated. Past MaxDimensions they are only
+// counted: no array has that many, so they name no element.
+struct Subscripts {
+  std::array<int32_t, MaxDimensions> values;
+  int count = 0;
+};
+
+// With pos on the first "[": evaluates the "[...]" groups into subscripts, reporting
+// a badly formed one. True after a report.
+bool readSubscripts(ScriptState& state, const TokenRange& tokens, int& pos, Subscripts& subscripts);
+// The element of array the subscripts name (created as Int32 0 on first use); null when
+// the array has no such element or is no array at all.
+Variant* elementAt(Variant& array, const Subscripts& subscripts);
+
+// Reports why a lookup found no Variant: an undeclared variable (121), or an element a
+// ByRef parameter named that no longer exists (122). Returns true.
+bool reportUnreadable(ScriptState& state, const VariableRef& variable, int column);
 
 // Skips the right operand of a short-circuited AND or OR. False when its parentheses
 // are unbalanced.

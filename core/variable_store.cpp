@@ -13,6 +13,17 @@ std::string upperAscii(std::string_view name) {
   return out;
 }
 
+Variant* VariableEntry::resolveElement() {
+  Variant* at = target;
+  for (size_t i = 0; i < path.size();) {
+    const int count = path[i++];
+    at = at->element(path.data() + i, count);  // null once not an array or out of range
+    if (!at) return nullptr;
+    i += static_cast<size_t>(count);
+  }
+  return at;
+}
+
 VariableStore::VariableStore() = default;
 VariableStore::~VariableStore() = default;
 
@@ -85,10 +96,11 @@ Variant* VariableStore::declareUpper(const std::string& upperName, const Variant
   const bool global = useGlobalFor(scope);
   VariableEntry* entry = global ? findGlobal(upperName) : findLocal(upperName);
   if (entry) {
-    entry->get().assign(initial);
-    return &entry->get();
+    Variant* value = entry->get();
+    if (value) value->assign(initial);
+    return value;
   }
-  return &createIn(global, upperName, initial, isConstant)->get();
+  return &createIn(global, upperName, initial, isConstant)->value;
 }
 
 Variant* VariableStore::declare(std::string_view name, const Variant& initial, bool isConstant, Scope scope) {
@@ -109,30 +121,45 @@ VariableRef VariableStore::lookupUpper(const std::string& upperName, Scope scope
       entry = findGlobal(upperName);
       break;
   }
-  if (!entry) return {};
-  return VariableRef{&entry->get(), entry->isConstant};
+  return refOf(entry);
 }
 
-VariableRef VariableStore::lookupTokenSlow(const Token& token) {
+VariableEntry* VariableStore::findToken(const Token& token) {
   if (depth_ > 0) {
-    if (VariableEntry* local = findLocal(token.key)) return VariableRef{&local->get(), local->isConstant};
+    if (VariableEntry* local = findLocal(token.key)) return local;
   }
   if (!token.global) token.global = findGlobal(token.key);
-  if (!token.global) return {};
-  return VariableRef{&token.global->get(), token.global->isConstant};
+  return token.global;
+}
+
+VariableRef VariableStore::lookupTokenSlow(const Token& token) { return refOf(findToken(token)); }
+
+bool VariableStore::referenceTarget(const Token& token, ReferenceTarget& out) {
+  VariableEntry* entry = findToken(token);
+  if (!entry) return false;
+  if (entry->target) {
+    out.root = entry->target;
+    out.path = entry->path;
+  } else {
+    out.root = &entry->value;
+    out.path.clear();
+  }
+  return true;
 }
 
 VariableRef VariableStore::lookup(std::string_view name, Scope scope) { return lookupUpper(upperAscii(name), scope); }
 
-bool VariableStore::bindReference(std::string_view name, Variant* target) {
+bool VariableStore::bindReference(std::string_view name, ReferenceTarget target) {
   if (depth_ == 0) return false;
   const std::string upperName = upperAscii(name);
-  if (VariableEntry* entry = findLocal(upperName)) {
+  VariableEntry* entry = findLocal(upperName);
+  if (entry) {
     entry->value.setInt32(0);
-    entry->target = target;
-    return true;
+  } else {
+    entry = newLocal(upperName);
   }
-  newLocal(upperName)->target = target;
+  entry->target = target.root;
+  entry->path = std::move(target.path);
   return true;
 }
 
@@ -154,6 +181,7 @@ void VariableStore::popFrame() {
     VariableEntry& entry = *table.entries[i];
     entry.value.reset();
     entry.target = nullptr;
+    entry.path.clear();
     entry.isConstant = false;
   }
   table.used = 0;

@@ -1,8 +1,16 @@
 // VariableStore: every script variable. One global table for the whole run and a
 // stack of local tables, one per user-function call in progress. Names are matched
-// without regard to letter case (ASCII upper-casing). An entry's Variant never moves
-// while the entry exists, so callers may hold a Variant* across other operations of
-// the store (ByRef parameters are such aliases).
+// without regard to letter case (ASCII upper-casing). An entry's own Variant never
+// moves while the entry exists, so a ByRef parameter may alias a caller's variable by
+// pointer.
+//
+// An array element is another matter: ReDim, an assignment to the array's variable or
+// an event function can free it while a call runs. A parameter bound to an element
+// therefore keeps the variable and the subscripts that lead to the element, and finds
+// the element again on every use; when it no longer exists the lookup says so and the
+// script gets the subscript error. For the same reason no caller holds a Variant that
+// a lookup returned across anything that can run script code (a call, a wait): it
+// looks the name up again afterwards.
 #pragma once
 
 #include <memory>
@@ -22,20 +30,38 @@ enum class Scope : int32_t {
   Global = 2,
 };
 
+// What a ByRef parameter is bound to: a variable's own Variant and, for an element,
+// the way from it to the element: for each level of nested arrays the number of
+// subscripts followed by the subscripts. An empty path is the variable itself.
+struct ReferenceTarget {
+  Variant* root = nullptr;
+  std::vector<int32_t> path;
+};
+
 struct VariableEntry {
   std::string name;  // upper case, without "$"
   Variant value;     // unused when the entry is a reference
-  Variant* target = nullptr;  // the aliased Variant of a ByRef parameter
+  Variant* target = nullptr;  // a ByRef parameter: the root of what it aliases
+  std::vector<int32_t> path;  // ... and the way to the element (see ReferenceTarget)
   bool isConstant = false;
 
-  Variant& get() { return target ? *target : value; }
+  // The Variant the entry names; null when it aliases an element that no longer exists.
+  Variant* get() {
+    if (!target) return &value;
+    return path.empty() ? target : resolveElement();
+  }
+
+ private:
+  Variant* resolveElement();
 };
 
-// What lookup found: the variable's Variant (null when the name is not declared in
-// the scope's tables) and whether it is a constant.
+// What lookup found: the variable's Variant and whether it is a constant. The value is
+// null when the name is not declared in the scope's tables, or (gone) when it is a
+// ByRef parameter whose element no longer exists.
 struct VariableRef {
   Variant* value = nullptr;
   bool isConstant = false;
+  bool gone = false;
   explicit operator bool() const { return value != nullptr; }
 };
 
@@ -46,12 +72,16 @@ class VariableStore {
 
   // In the scope's table: an existing entry gets the value (its constant flag
   // unchanged), otherwise a new entry with a copy of the value is made. Returns the
-  // variable's Variant.
+  // variable's Variant, or null (nothing assigned) for a parameter whose element is
+  // gone.
   Variant* declare(std::string_view name, const Variant& initial, bool isConstant, Scope scope);
   VariableRef lookup(std::string_view name, Scope scope);
   // The name becomes an alias of target in the innermost local table; false when no
   // user function runs.
-  bool bindReference(std::string_view name, Variant* target);
+  bool bindReference(std::string_view name, ReferenceTarget target);
+  // What a ByRef argument naming this Variable token is bound to: the variable itself,
+  // or the element a parameter of that name aliases. False when the name is unknown.
+  bool referenceTarget(const Token& token, ReferenceTarget& out);
   // -1: a local of the running function; 1: a global; 0: neither.
   int isDeclared(std::string_view name);
   void pushFrame();
@@ -67,7 +97,8 @@ class VariableStore {
   // lookup with Scope::Auto of a Variable token, remembering its global entry in the
   // token.
   VariableRef lookupToken(const Token& token) {
-    if (depth_ == 0 && token.global) return VariableRef{&token.global->get(), token.global->isConstant};
+    // Globals are never references.
+    if (depth_ == 0 && token.global) return VariableRef{&token.global->value, token.global->isConstant};
     return lookupTokenSlow(token);
   }
 
@@ -85,6 +116,12 @@ class VariableStore {
   };
 
   VariableRef lookupTokenSlow(const Token& token);
+  VariableEntry* findToken(const Token& token);
+  static VariableRef refOf(VariableEntry* entry) {
+    if (!entry) return {};
+    Variant* value = entry->get();
+    return VariableRef{value, entry->isConstant, value == nullptr};
+  }
   VariableEntry* findLocal(const std::string& upperName);
   VariableEntry* findGlobal(const std::string& upperName);
   VariableEntry* createIn(bool global, const std::string& upperName, const Variant& initial, bool isConstant);

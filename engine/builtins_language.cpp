@@ -39,7 +39,13 @@ int builtinAssign(Engine& engine, VariantList& args, Variant& result) {
   Scope scope = (flags & 2) ? Scope::Global : (flags & 1) ? Scope::Local : Scope::Auto;
   bool mayCreate = (flags & 4) == 0;
 
-  if (VariableRef variable = engine.variables.lookup(name, scope)) {
+  const VariableRef variable = engine.variables.lookup(name, scope);
+  if (variable.gone) {
+    // A parameter whose element no longer exists: there is nothing to assign to.
+    result.setInt32(0);
+    return 0;
+  }
+  if (variable) {
     // A constant keeps its value, as the assignment statement keeps it; the call
     // reports the refusal through its result.
     if (variable.isConstant) {

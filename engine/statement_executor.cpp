@@ -252,9 +252,10 @@ bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCou
   const Token& name = tokens.at(pos);
   if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::BadForStatement, name.column);
   VariableRef variable = engine.variables.lookupToken(name);
+  if (variable.gone) return reportUnreadable(engine, variable, name.column);
   if (!variable) {
     if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
-    variable.value = engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
+    engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
   } else if (variable.isConstant) {
     return reportError(engine, MessageId::AssignToConstant, name.column);
   }
@@ -263,6 +264,8 @@ bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCou
   ++pos;
   Variant value;
   if (evaluate(engine, tokens, pos, value)) return true;
+  // Each evaluation may have run code: the variable is looked up again after it.
+  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
   variable.value->assign(value);
   if (!tokens.at(pos).isKeyword(KeywordId::To)) {
     return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
@@ -279,6 +282,7 @@ bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCou
   const int nextLine = findPartner(engine, forLine, KeywordId::For, KeywordId::Next);
   engine.currentLine = forLine;
   if (nextLine == 0) return reportError(engine, MessageId::ForWithoutNext, -1);
+  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
   if (forContinues(*variable.value, limit, step)) {
     BlockRecord& record = engine.blocks.push(BlockKind::For, forLine, nextLine);
     record.limit = std::move(limit);
@@ -304,7 +308,7 @@ bool executeNext(Engine& engine, const TokenList& tokens, int start, int& lineCo
   VariableRef variable = engine.variables.lookupToken(name);
   if (!variable) {
     engine.blocks.pop();
-    return reportError(engine, MessageId::UndeclaredVariable, -1);
+    return reportError(engine, variable.gone ? MessageId::BadSubscripts : MessageId::UndeclaredVariable, -1);
   }
   variable.value->add(record.step);
   if (forContinues(*variable.value, record.limit, record.step)) {
@@ -438,7 +442,7 @@ bool executeConst(Engine& engine, const TokenList& tokens, int pos, Scope scope)
   for (bool more = true; more;) {
     const Token& name = tokens.at(pos);
     if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::NoVariableGiven, tokens.at(pos - 1).column);
-    if (engine.variables.lookupUpper(name.key, scope)) {
+    if (const VariableRef existing = engine.variables.lookupUpper(name.key, scope); existing || existing.gone) {
       return reportError(engine, MessageId::ConstantFromExisting, name.column);
     }
     Variant* constant = engine.variables.declareUpper(name.key, Variant::fromString(""), true, scope);
@@ -460,6 +464,7 @@ bool executeDeclaration(Engine& engine, const TokenList& tokens, int start, Scop
     const Token& name = tokens.at(pos);
     if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::NoVariableGiven, tokens.at(pos - 1).column);
     VariableRef variable = engine.variables.lookupUpper(name.key, scope);
+    if (variable.gone) return reportUnreadable(engine, variable, name.column);
     if (redim) {
       if (!variable) return reportError(engine, MessageId::UndeclaredVariable, name.column);
       if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, name.column);
@@ -467,53 +472,30 @@ bool executeDeclaration(Engine& engine, const TokenList& tokens, int start, Scop
     } else if (variable.isConstant) {
       return reportError(engine, MessageId::AssignToConstant, name.column);
     } else if (!variable) {
-      variable.value = engine.variables.declareUpper(name.key, Variant::fromString(""), false, scope);
+      engine.variables.declareUpper(name.key, Variant::fromString(""), false, scope);
     }
     ++pos;
+    // The sizes and the initialiser may run code: the variable is looked up after them.
     if (tokens.at(pos).is(TokenType::LeftBracket)) {
       std::vector<int32_t> sizes;
       if (readDimensionSizes(engine, tokens, pos, sizes)) return true;
+      if (!(variable = engine.variables.lookupUpper(name.key, scope))) {
+        return reportUnreadable(engine, variable, name.column);
+      }
+      if (redim && !variable.value->isArray()) return reportError(engine, MessageId::ReDimWithoutArray, name.column);
       if (dimensionArray(engine, *variable.value, sizes, name.column, redim)) return true;
     } else if (tokens.at(pos).is(TokenType::Equal)) {
       ++pos;
       Variant value;
       if (evaluate(engine, tokens, pos, value)) return true;
+      if (!(variable = engine.variables.lookupUpper(name.key, scope))) {
+        return reportUnreadable(engine, variable, name.column);
+      }
       variable.value->assign(value);
     }
     if (endOfItem(engine, tokens, pos, more)) return true;
   }
   return false;
-}
-
-// Subscripts of an assignment target, evaluated once; the element is looked up again
-// after the right-hand side ran, since a function called there may have reshaped the
-// array. Past MaxDimensions they are only counted: no array has that many.
-struct TargetSubscripts {
-  std::array<int32_t, MaxDimensions> values;
-  int count = 0;
-};
-
-bool readTargetSubscripts(Engine& engine, const TokenList& tokens, int& pos, TargetSubscripts& subscripts) {
-  while (tokens.at(pos).is(TokenType::LeftBracket)) {
-    ++pos;
-    const int insideColumn = tokens.at(pos).column;
-    Variant value;
-    if (evaluate(engine, tokens, pos, value)) return true;
-    const int32_t subscript = value.toInt32();
-    if (subscript < 0) return reportError(engine, MessageId::BadSubscriptFormat, insideColumn);
-    if (!tokens.at(pos).is(TokenType::RightBracket)) {
-      return reportError(engine, MessageId::BadSubscriptFormat, tokens.at(pos - 1).column);
-    }
-    ++pos;
-    if (subscripts.count < MaxDimensions) subscripts.values[static_cast<size_t>(subscripts.count)] = subscript;
-    ++subscripts.count;
-  }
-  return false;
-}
-
-Variant* elementOf(Variant& array, const TargetSubscripts& subscripts) {
-  if (subscripts.count > MaxDimensions) return nullptr;
-  return array.element(subscripts.values.data(), subscripts.count);
 }
 
 // "$v = $v & tail" where appending the tail's text to $v in place gives the same
@@ -550,30 +532,45 @@ bool isSelfAppend(const TokenList& tokens, int pos, const Token& target) {
   return depth == 0;
 }
 
+// The array a target names, looked up again after its subscripts or value ran: a
+// function called there may have reshaped or replaced it, or freed the element a
+// parameter aliases. Null after a report.
+Variant* targetAgain(Engine& engine, const Token& name) {
+  const VariableRef variable = engine.variables.lookupToken(name);
+  if (!variable) reportUnreadable(engine, variable, name.column);
+  return variable.value;
+}
+
 // "$array[...] = value", pos on the first "[".
-bool assignElement(Engine& engine, const TokenList& tokens, int pos, const Token& name, Variant& array) {
-  TargetSubscripts subscripts;
-  if (readTargetSubscripts(engine, tokens, pos, subscripts)) return true;
-  if (!elementOf(array, subscripts)) return reportError(engine, MessageId::BadSubscripts, name.column);
+bool assignElement(Engine& engine, const TokenList& tokens, int pos, const Token& name) {
+  const TokenRange range(tokens);
+  Subscripts subscripts;
+  if (readSubscripts(engine, range, pos, subscripts)) return true;
+  Variant* array = targetAgain(engine, name);
+  if (!array) return true;
+  if (!elementAt(*array, subscripts)) return reportError(engine, MessageId::BadSubscripts, name.column);
   if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::ExpectedEquals, tokens.at(pos).column);
   ++pos;
   Variant value;
   if (evaluate(engine, tokens, pos, value)) return true;
   if (expectEnd(engine, tokens, pos)) return true;
-  Variant* element = elementOf(array, subscripts);
+  if (!(array = targetAgain(engine, name))) return true;
+  Variant* element = elementAt(*array, subscripts);
   if (!element) return reportError(engine, MessageId::BadSubscripts, name.column);
   *element = std::move(value);
   return false;
 }
 
 // "$v = $v & tail" (see isSelfAppend), pos on the second "$v".
-bool appendInPlace(Engine& engine, const TokenList& tokens, int pos, Variant& text) {
+bool appendInPlace(Engine& engine, const TokenList& tokens, int pos, const Token& name) {
   const int expressionColumn = tokens.at(pos).column;
   pos += 2;
   Variant tail;
   if (evaluateAt(engine, TokenRange(tokens), pos, tail, expressionColumn)) return true;
   if (expectEnd(engine, tokens, pos)) return true;
-  text.concat(tail);
+  Variant* text = targetAgain(engine, name);
+  if (!text) return true;
+  text->concat(tail);
   return false;
 }
 
@@ -582,24 +579,27 @@ bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
   int pos = start + 1;
   VariableRef variable = engine.variables.lookupToken(name);
   if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, name.column);
+  if (variable.gone) return reportUnreadable(engine, variable, name.column);
   if (!variable) {
     if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
     if (tokens.at(pos).is(TokenType::LeftBracket)) return reportError(engine, MessageId::DimBeforeAssign, name.column);
     variable.value = engine.variables.declareUpper(name.key, Variant::fromString(""), false, Scope::Auto);
   }
   if (variable.value->isArray() && tokens.at(pos).is(TokenType::LeftBracket)) {
-    return assignElement(engine, tokens, pos, name, *variable.value);
+    return assignElement(engine, tokens, pos, name);
   }
   if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::ExpectedEquals, tokens.at(pos).column);
   ++pos;
   if (variable.value->isString()) {
     if (name.selfAppend < 0) name.selfAppend = isSelfAppend(tokens, pos, name) ? 1 : 0;
-    if (name.selfAppend) return appendInPlace(engine, tokens, pos, *variable.value);
+    if (name.selfAppend) return appendInPlace(engine, tokens, pos, name);
   }
   Variant value;
   if (evaluate(engine, tokens, pos, value)) return true;
   if (expectEnd(engine, tokens, pos)) return true;
-  *variable.value = std::move(value);
+  Variant* target = targetAgain(engine, name);
+  if (!target) return true;
+  *target = std::move(value);
   return false;
 }
 

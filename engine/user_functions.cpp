@@ -204,10 +204,11 @@ bool defaultValue(Engine& engine, const UserFunctionParameter& parameter, Varian
 }
 
 // An argument as bound before the local table opens: a value, or the caller's
-// variable or element for a ByRef parameter.
+// variable or element for a ByRef parameter. An element is held by its variable and
+// subscripts, never by address: the later arguments, and the body, may free it.
 struct Argument {
   Variant value;
-  Variant* reference = nullptr;
+  ReferenceTarget reference;
 };
 
 }  // namespace
@@ -349,15 +350,26 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
         return reportError(engine, MessageId::ExpectedVariableInCall, variableToken.column);
       }
       VariableRef variable = engine.variables.lookupToken(variableToken);
-      if (!variable) return reportError(engine, MessageId::UndeclaredVariable, variableToken.column);
+      if (!variable) return reportUnreadable(engine, variable, variableToken.column);
       if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, variableToken.column);
       ++p;
-      Variant* reference = variable.value;
+      ReferenceTarget target;
+      engine.variables.referenceTarget(variableToken, target);
       if (variable.value->isArray() && args.at(p).is(TokenType::LeftBracket)) {
-        reference = readSubscripts(engine, args, p, *variable.value);
-        if (!reference) return true;
+        Subscripts subscripts;
+        if (readSubscripts(engine, args, p, subscripts)) return true;
+        // The element must exist now; the subscripts may have run code, so the
+        // variable is looked up again for the check.
+        variable = engine.variables.lookupToken(variableToken);
+        if (!variable) return reportUnreadable(engine, variable, variableToken.column);
+        if (!elementAt(*variable.value, subscripts)) {
+          return reportError(engine, MessageId::BadSubscripts, variableToken.column);
+        }
+        engine.variables.referenceTarget(variableToken, target);
+        target.path.push_back(subscripts.count);
+        target.path.insert(target.path.end(), subscripts.values.begin(), subscripts.values.begin() + subscripts.count);
       }
-      bound.add().reference = reference;
+      bound.add().reference = std::move(target);
       if (!args.at(p).is(TokenType::Comma) && !args.at(p).is(TokenType::EndOfLine)) {
         return reportError(engine, MessageId::ExpectedVariableInCall, args.at(p).column);
       }
@@ -382,7 +394,7 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
         engine.variables.popFrame();
         return reportError(engine, MessageId::UndeclaredVariable, -1);
       }
-      engine.variables.bindReference(parameter.name->key, bound[i].reference);
+      engine.variables.bindReference(parameter.name->key, std::move(bound[i].reference));
     } else if (i < given) {
       engine.variables.declareUpper(parameter.name->key, std::move(bound[i].value), Scope::Local);
     } else {
