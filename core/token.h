@@ -103,6 +103,8 @@ struct Token {
 };
 
 class TokenList {
+  friend class TokenListRef;
+
  public:
   TokenList() { sentinel_.type = TokenType::EndOfLine; sentinel_.column = -1; }
 
@@ -159,6 +161,7 @@ class TokenList {
   // of the same line learns another one.
   mutable std::vector<std::unique_ptr<ExpressionProgram>> programs_;
   mutable std::vector<std::unique_ptr<Token>> ends_;  // see endTokenAt
+  int32_t holders_ = 0;  // see TokenListRef
 };
 
 // A window onto a TokenList: tokens at or after `end` read as EndOfLine. Argument

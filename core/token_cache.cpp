@@ -8,8 +8,12 @@
 
 namespace zarnik {
 
-bool tokenizeLine(ScriptState& state, int lineNumber, const TokenList*& tokens) {
-  if ((tokens = state.tokenCache.find(lineNumber))) return false;
+bool tokenizeLine(ScriptState& state, int lineNumber, TokenListRef& tokens) {
+  if (const TokenListRef* cached = state.tokenCache.find(lineNumber)) {
+    tokens = *cached;
+    return false;
+  }
+  tokens.release();
   const std::string* text = state.lines.lineText(lineNumber);
   auto list = std::make_unique<TokenList>();
   LexFailure failure;

@@ -90,8 +90,7 @@ struct Engine : ScriptState {
   bool returnFlag = false;  // leave the current RunLoop level
   int32_t numParams = 0;    // @NumParams
   BlockStack blocks;
-  std::vector<int> partnerLines;  // learned WEnd/Until/Next line of a While/Do/For line (0: not yet)
-  std::vector<BranchLines> branchLines;  // learned per block If and Select line
+  BlockLines blockLines;  // found by the pre-scan
 
   // Keystrokes: modifiers held from one Send to the next.
   SendKeysState sendKeys;

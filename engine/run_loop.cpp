@@ -59,7 +59,8 @@ int runLoop(Engine& engine, int firstLine) {
 
   int lineCounter = firstLine;
   const int lineCount = engine.lines.count();
-  const TokenList* tokens = nullptr;
+  // Held while the line runs: the functions it calls may take its cache slot.
+  TokenListRef tokens;
   engine.returnFlag = false;
   for (;;) {
     if (engine.quitReceived || engine.returnFlag) break;
@@ -72,8 +73,11 @@ int runLoop(Engine& engine, int firstLine) {
       engine.runState = RunState::Stopped;
       continue;
     }
-    tokens = engine.tokenCache.find(line);
-    if (!tokens && tokenizeLine(engine, line, tokens)) continue;  // reported; the script has stopped
+    if (const TokenListRef* cached = engine.tokenCache.find(line)) {
+      tokens = *cached;
+    } else if (tokenizeLine(engine, line, tokens)) {
+      continue;  // reported; the script has stopped
+    }
     executeStatement(engine, *tokens, 0, lineCounter);
   }
   engine.returnFlag = false;

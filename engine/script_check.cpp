@@ -53,7 +53,7 @@ bool countArguments(const TokenList& tokens, int open, int& count) {
 }
 
 void checkArgumentCounts(Engine& engine) {
-  const TokenList* tokens = nullptr;
+  TokenListRef tokens;
   const int count = engine.lines.count();
   for (int line = 1; line <= count; ++line) {
     engine.currentLine = line;

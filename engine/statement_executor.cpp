@@ -23,11 +23,8 @@ namespace {
 
 bool atEnd(const TokenList& tokens, int pos) { return tokens.at(pos).is(TokenType::EndOfLine); }
 
-// tokenizeLine for lines that have run or been scanned before: straight from the cache.
-bool lineTokens(Engine& engine, int line, const TokenList*& tokens) {
-  if ((tokens = engine.tokenCache.find(line))) return false;
-  return tokenizeLine(engine, line, tokens);
-}
+// The tokens of a line the pre-scan or an earlier run has seen, held for the caller.
+bool lineTokens(Engine& engine, int line, TokenListRef& tokens) { return tokenizeLine(engine, line, tokens); }
 
 // Reports "Illegal text at the end of statement" unless the line ends at pos.
 bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
@@ -39,89 +36,6 @@ bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
 int lineKeyword(const TokenList& tokens) {
   const Token& first = tokens.at(0);
   return first.is(TokenType::Keyword) ? first.int32 : -1;
-}
-
-bool startsWith(const TokenList& tokens, KeywordId id) { return tokens.at(0).isKeyword(id); }
-
-// A line that opens a block If: it starts with If and its last token is Then.
-bool opensBlockIf(const TokenList& tokens) {
-  if (!startsWith(tokens, KeywordId::If)) return false;
-  const int n = tokens.count();
-  return n >= 2 && tokens.at(n - 2).isKeyword(KeywordId::Then);
-}
-
-// The partner of a While, Do or For line: the line of the matching WEnd, Until or
-// Next, counting inner pairs. Remembered per line. Returns 0 when there is none.
-int findPartner(Engine& engine, int openLine, KeywordId open, KeywordId close) {
-  if (static_cast<size_t>(openLine) < engine.partnerLines.size() && engine.partnerLines[static_cast<size_t>(openLine)]) {
-    return engine.partnerLines[static_cast<size_t>(openLine)];
-  }
-  int depth = 0;
-  const TokenList* tokens = nullptr;
-  const int count = engine.lines.count();
-  for (int line = openLine + 1; line <= count; ++line) {
-    if (tokenizeLine(engine, line, tokens)) return 0;
-    if (startsWith(*tokens, open)) {
-      ++depth;
-    } else if (startsWith(*tokens, close)) {
-      if (depth == 0) {
-        if (engine.partnerLines.size() <= static_cast<size_t>(count)) engine.partnerLines.resize(static_cast<size_t>(count) + 1);
-        engine.partnerLines[static_cast<size_t>(openLine)] = line;
-        return line;
-      }
-      --depth;
-    }
-  }
-  return 0;
-}
-
-// The lines a block If or Select statement looks at when it runs (see BranchLines).
-// Learned once per block line; every other line of the block is skipped by the scan
-// anyway. Null after a report.
-const BranchLines* branchLines(Engine& engine, int openLine, bool select) {
-  const size_t slot = static_cast<size_t>(openLine);
-  if (slot < engine.branchLines.size() && !engine.branchLines[slot].lines.empty()) return &engine.branchLines[slot];
-  BranchLines found;
-  int depth = 0;
-  int elseLines = 0;
-  bool elseAlone = true;
-  const int count = engine.lines.count();
-  for (int line = openLine + 1; line <= count; ++line) {
-    const TokenList* t = nullptr;
-    if (tokenizeLine(engine, line, t)) return nullptr;
-    const int keyword = lineKeyword(*t);
-    if (select ? keyword == static_cast<int>(KeywordId::Select) : opensBlockIf(*t)) {
-      ++depth;
-    } else if (keyword == static_cast<int>(select ? KeywordId::EndSelect : KeywordId::EndIf)) {
-      if (depth == 0) {
-        found.lines.push_back(line);
-        found.closed = true;
-        break;
-      }
-      --depth;
-    } else if (depth == 0 && (select ? keyword == static_cast<int>(KeywordId::Case)
-                                     : (keyword == static_cast<int>(KeywordId::Else) ||
-                                        keyword == static_cast<int>(KeywordId::ElseIf)))) {
-      if (keyword == static_cast<int>(KeywordId::Else)) {
-        ++elseLines;
-        elseAlone = elseAlone && atEnd(*t, 1);
-      }
-      found.lines.push_back(line);
-    }
-  }
-  if (found.lines.empty()) {
-    static const BranchLines none;
-    return &none;  // no closing line: the caller reports the open block
-  }
-  if (!select && found.closed) {
-    const size_t n = found.lines.size();
-    const bool elseLast = n >= 2 && lineKeyword(*engine.tokenCache.find(found.lines[n - 2])) ==
-                                        static_cast<int>(KeywordId::Else);
-    found.plain = elseLines == 0 || (elseLines == 1 && elseLast && elseAlone);
-  }
-  if (engine.branchLines.size() <= slot) engine.branchLines.resize(slot + 1);
-  engine.branchLines[slot] = std::move(found);
-  return &engine.branchLines[slot];
 }
 
 // ---- If ----
@@ -143,14 +57,15 @@ bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCoun
   int target = condition ? ifLine + 1 : 0;
   bool sawElse = false;
   int endIfLine = 0;
-  const BranchLines* branches = branchLines(engine, ifLine, false);
-  if (!branches) return true;
+  static const BranchLines none;
+  const BranchLines* branches = engine.blockLines.branches(ifLine);
+  if (!branches) branches = &none;  // no EndIf: reported below
   for (int line : branches->lines) {
     if (target != 0 && branches->plain) {
       endIfLine = branches->lines.back();
       break;
     }
-    const TokenList* scanned = nullptr;
+    TokenListRef scanned;
     if (lineTokens(engine, line, scanned)) return true;
     const TokenList& t = *scanned;
     const int keyword = lineKeyword(t);
@@ -201,7 +116,7 @@ bool executeWhile(Engine& engine, const TokenList& tokens, int start, int& lineC
   bool condition = false;
   if (evaluateCondition(engine, tokens, pos, condition)) return true;
   if (expectEnd(engine, tokens, pos)) return true;
-  const int wendLine = findPartner(engine, whileLine, KeywordId::While, KeywordId::WEnd);
+  const int wendLine = engine.blockLines.partner(whileLine);
   engine.currentLine = whileLine;
   if (wendLine == 0) return reportError(engine, MessageId::WhileWithoutWend, -1);
   if (condition) {
@@ -216,7 +131,7 @@ bool executeWhile(Engine& engine, const TokenList& tokens, int start, int& lineC
 bool executeDo(Engine& engine, const TokenList& tokens, int start) {
   const int doLine = engine.currentLine;
   if (expectEnd(engine, tokens, start + 1)) return true;
-  const int untilLine = findPartner(engine, doLine, KeywordId::Do, KeywordId::Until);
+  const int untilLine = engine.blockLines.partner(doLine);
   engine.currentLine = doLine;
   if (untilLine == 0) return reportError(engine, MessageId::DoWithoutUntil, -1);
   engine.blocks.push(BlockKind::Do, doLine, untilLine);
@@ -279,7 +194,7 @@ bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCou
     if (evaluate(engine, tokens, pos, step)) return true;
   }
   if (expectEnd(engine, tokens, pos)) return true;
-  const int nextLine = findPartner(engine, forLine, KeywordId::For, KeywordId::Next);
+  const int nextLine = engine.blockLines.partner(forLine);
   engine.currentLine = forLine;
   if (nextLine == 0) return reportError(engine, MessageId::ForWithoutNext, -1);
   if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
@@ -299,7 +214,7 @@ bool executeNext(Engine& engine, const TokenList& tokens, int start, int& lineCo
   if (expectEnd(engine, tokens, start + 1)) return true;
   if (engine.blocks.empty()) return reportError(engine, MessageId::NextWithoutFor, -1);
   BlockRecord& record = engine.blocks.back();
-  const TokenList* forTokens = nullptr;
+  TokenListRef forTokens;
   if (lineTokens(engine, record.openLine, forTokens)) {
     engine.blocks.pop();
     return true;
@@ -325,8 +240,9 @@ bool executeSelect(Engine& engine, const TokenList& tokens, int start, int& line
   int target = 0;
   int endSelectLine = 0;
   bool sawCase = false;
-  const BranchLines* branches = branchLines(engine, selectLine, true);
-  if (!branches) return true;
+  static const BranchLines none;
+  const BranchLines* branches = engine.blockLines.branches(selectLine);
+  if (!branches) branches = &none;  // no EndSelect: reported below
   for (int line : branches->lines) {
     if (target != 0 && branches->closed) {
       // The lines after the chosen Case are only stepped over.
@@ -334,7 +250,7 @@ bool executeSelect(Engine& engine, const TokenList& tokens, int start, int& line
       break;
     }
     engine.currentLine = line;
-    const TokenList* scanned = nullptr;
+    TokenListRef scanned;
     if (lineTokens(engine, line, scanned)) return true;
     const TokenList& t = *scanned;
     if (lineKeyword(t) == static_cast<int>(KeywordId::EndSelect)) {

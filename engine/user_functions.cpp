@@ -80,11 +80,14 @@ std::vector<UserFunctionParameter> readParameters(const TokenList& tokens) {
       parameter.byRef = true;
       ++pos;
     }
-    parameter.name = &tokens.at(pos++);
+    parameter.name = tokens.at(pos++).key;
     if (tokens.at(pos).is(TokenType::Equal)) {
       ++pos;
-      if (tokens.at(pos).is(TokenType::Plus) || tokens.at(pos).is(TokenType::Minus)) parameter.sign = &tokens.at(pos++);
-      parameter.literal = &tokens.at(pos++);
+      if (tokens.at(pos).is(TokenType::Plus) || tokens.at(pos).is(TokenType::Minus)) {
+        parameter.negated = tokens.at(pos++).is(TokenType::Minus);
+      }
+      parameter.hasDefault = true;
+      parameter.literal = tokens.at(pos++);
     }
     parameters.push_back(parameter);
     if (tokens.at(pos).is(TokenType::Comma)) ++pos;
@@ -92,51 +95,28 @@ std::vector<UserFunctionParameter> readParameters(const TokenList& tokens) {
   return parameters;
 }
 
-// The EndFunc line of the function whose Func line is `line`. `failed` is set after a
-// report; going on past errors, a Func in the body (or the end of the script) then
-// ends the function on the line before it.
-int findEndFunc(Engine& engine, int line, bool keepGoing, bool& failed) {
-  const TokenList* body = nullptr;
-  const int count = engine.lines.count();
-  for (int scan = line + 1; scan <= count; ++scan) {
-    engine.currentLine = scan;
-    if (tokenizeLine(engine, scan, body)) {
-      failed = true;
-      if (keepGoing) continue;
-      return 0;
-    }
-    if (body->at(0).isKeyword(KeywordId::Func)) {
-      failed = reportError(engine, MessageId::FuncWithoutEndFunc, -1);
-      return scan - 1;
-    }
-    if (body->at(0).isKeyword(KeywordId::EndFunc)) return scan;
-  }
-  failed = reportError(engine, MessageId::FuncWithoutEndFunc, -1);
-  return count;
-}
-
-// The declaration pass. A check (keepGoing) declares a function whose Func line is
-// faulty as long as its name is usable, so its calls are not reported as unknown too.
+// The declaration pass. The pre-scan has paired every Func line with its EndFunc
+// line, so only the Func lines need a look here. A check (which goes on past errors)
+// declares a function whose Func line is faulty as long as its name is usable, so its
+// calls are not reported as unknown too.
 bool declareFunctions(Engine& engine) {
   const bool keepGoing = engine.collectedErrors != nullptr;
   bool anyFailed = false;
-  const TokenList* tokens = nullptr;
-  const int count = engine.lines.count();
-  for (int line = 1; line <= count; ++line) {
+  TokenListRef tokens;
+  for (int line : engine.blockLines.funcLines()) {
     engine.currentLine = line;
     if (tokenizeLine(engine, line, tokens)) {
       if (!keepGoing) return true;
       anyFailed = true;
       continue;
     }
-    if (!tokens->at(0).isKeyword(KeywordId::Func)) continue;
     const Token& name = tokens->at(1);
     bool usable = true;
     bool failed = false;
     if (!name.is(TokenType::UserFunctionName)) {
       failed = reportError(engine, MessageId::BadFuncStatement, -1);
       usable = false;
-    } else if (engine.functions.find(name.text)) {
+    } else if (engine.functions.contains(name.text)) {
       failed = reportError(engine, MessageId::DuplicateFunction, -1);
       usable = false;
     } else if (!tokens->at(2).is(TokenType::LeftParen)) {
@@ -155,10 +135,13 @@ bool declareFunctions(Engine& engine) {
         function.parameters = readParameters(*tokens);
       }
     }
-    function.lastLine = findEndFunc(engine, line, keepGoing, failed);
-    if (failed && !keepGoing) return true;
+    function.lastLine = engine.blockLines.partner(line);
+    if (function.lastLine == 0) {
+      failed = reportError(engine, MessageId::FuncWithoutEndFunc, -1);
+      if (!keepGoing) return true;
+      function.lastLine = line;
+    }
     anyFailed = anyFailed || failed;
-    if (function.lastLine > line) line = function.lastLine;
     if (usable) engine.functions.add(std::move(function));
   }
   engine.functions.finish();
@@ -168,7 +151,7 @@ bool declareFunctions(Engine& engine) {
 bool checkFunctionNames(Engine& engine) {
   const bool keepGoing = engine.collectedErrors != nullptr;
   bool anyFailed = false;
-  const TokenList* tokens = nullptr;
+  TokenListRef tokens;
   const int count = engine.lines.count();
   for (int line = 1; line <= count; ++line) {
     engine.currentLine = line;
@@ -189,7 +172,7 @@ bool checkFunctionNames(Engine& engine) {
 }
 
 bool defaultValue(Engine& engine, const UserFunctionParameter& parameter, Variant& out) {
-  const Token& literal = *parameter.literal;
+  const Token& literal = parameter.literal;
   switch (literal.type) {
     case TokenType::String: out.setString(std::string_view(literal.text)); break;
     case TokenType::Int32: out.setInt32(literal.int32); break;
@@ -199,7 +182,7 @@ bool defaultValue(Engine& engine, const UserFunctionParameter& parameter, Varian
       if (!macroValue(engine, literal.key, out)) return reportError(engine, MessageId::UnknownMacro, literal.column);
       break;
   }
-  if (parameter.sign && parameter.sign->is(TokenType::Minus)) out.multiply(Variant::fromInt32(-1));
+  if (parameter.negated) out.multiply(Variant::fromInt32(-1));
   return false;
 }
 
@@ -215,11 +198,15 @@ struct Argument {
 
 bool UserFunctionList::add(UserFunction function) {
   if (indexed_) return false;
+  names_.insert(function.name);
   functions_.push_back(std::move(function));
   return true;
 }
 
+bool UserFunctionList::contains(std::string_view upperName) const { return names_.count(std::string(upperName)) > 0; }
+
 void UserFunctionList::finish() {
+  std::unordered_set<std::string>().swap(names_);
   if (functions_.size() < static_cast<size_t>(IndexThreshold)) return;
   index_.resize(functions_.size());
   for (size_t i = 0; i < functions_.size(); ++i) index_[i] = static_cast<int>(i);
@@ -253,6 +240,7 @@ void UserFunctionList::clear() {
   functions_.clear();
   index_.clear();
   indexed_ = false;
+  names_.clear();
 }
 
 bool prepareScript(Engine& engine) {
@@ -394,16 +382,16 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
         engine.variables.popFrame();
         return reportError(engine, MessageId::UndeclaredVariable, -1);
       }
-      engine.variables.bindReference(parameter.name->key, std::move(bound[i].reference));
+      engine.variables.bindReference(parameter.name, std::move(bound[i].reference));
     } else if (i < given) {
-      engine.variables.declareUpper(parameter.name->key, std::move(bound[i].value), Scope::Local);
+      engine.variables.declareUpper(parameter.name, std::move(bound[i].value), Scope::Local);
     } else {
       Variant value;
       if (defaultValue(engine, parameter, value)) {
         engine.variables.popFrame();
         return true;
       }
-      engine.variables.declareUpper(parameter.name->key, std::move(value), Scope::Local);
+      engine.variables.declareUpper(parameter.name, std::move(value), Scope::Local);
     }
   }
   bound.release();

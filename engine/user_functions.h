@@ -6,23 +6,26 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
+
+#include "core/token.h"
 
 namespace zarnik {
 
 struct Engine;
-struct Token;
 class Variant;
 class TokenRange;
 class VariantList;
 
-// One parameter of a Func line. The tokens are the Func line's own, which the token
-// cache keeps for the whole run.
+// One parameter of a Func line, copied out of the line's tokens: the token cache
+// keeps a line's tokens only while the line is in use.
 struct UserFunctionParameter {
   bool byRef = false;
-  const Token* name = nullptr;
-  const Token* sign = nullptr;     // "+" or "-" before the default, if any
-  const Token* literal = nullptr;  // the default, if any
+  std::string name;        // upper case, without "$"
+  bool negated = false;    // "-" before the default
+  bool hasDefault = false;
+  Token literal;           // the default, if any
 };
 
 struct UserFunction {
@@ -41,6 +44,7 @@ class UserFunctionList {
   // Sorts the index when there are enough functions for a binary search to pay.
   void finish();
   const UserFunction* find(std::string_view name) const;
+  bool contains(std::string_view upperName) const;  // exact, for names already upper case
   // The row of a function in the list, -1 for none; rows stay valid once finished.
   int rowOf(std::string_view name) const;
   const UserFunction& at(int row) const { return functions_[static_cast<size_t>(row)]; }
@@ -51,6 +55,7 @@ class UserFunctionList {
   std::vector<UserFunction> functions_;
   std::vector<int> index_;  // sorted by name; built by finish with 6 or more functions
   bool indexed_ = false;
+  std::unordered_set<std::string> names_;  // for the duplicate check while declaring
 };
 
 // Block pre-scan, declaration pass and function-name check. Returns false after

@@ -293,6 +293,33 @@ TEST_CASE("lines run again give what they gave the first time") {
   checkOutputs(cases, std::size(cases));
 }
 
+// The token cache has 256 slots, line n in slot n AND 255: a function body of 300
+// lines takes the slot of every line that calls it, while that line is still running.
+TEST_CASE("lines that lose their cache slot while they run") {
+  std::string body;
+  for (int i = 0; i < 300; ++i) body += "$n = $n + 1\n";
+  const std::string f = "Func f()\n" + body + "Return $n\nEndFunc\n";
+  const std::string loop = "For $k = 1 To 2\n" + body + "Next\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* output;
+  } const cases[] = {
+      {"a call in the middle of an expression", "$n = 0\nConsoleWrite(f() & '|' & f() & '|' & StringLen(f()))\n", "300|600|3"},
+      {"ElseIf and Case conditions",
+       "$n = 0\nIf 0 Then\nElseIf f() = 300 Then\nConsoleWrite('elseif ')\nEndIf\nSelect\nCase f() = 1\nCase f() = 900\nConsoleWrite('case')\nEndSelect\n",
+       "elseif case"},
+      {"a loop whose body is longer than the cache", "$n = 0\nWhile $n < 900\n" + body + "WEnd\n" + loop + "ConsoleWrite($n & ' ' & $k)\n",
+       "1500 3"},
+      {"arguments bound across the call", "$n = 0\nFunc g($a, $b, ByRef $c)\n$c = $a & $b\nEndFunc\n$r = ''\ng(f(), f(), $r)\nConsoleWrite($r)\n",
+       "300600"},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    CHECK(run(c.script + f).output == c.output);
+  }
+}
+
 TEST_CASE("errors of a line that ran before keep their place") {
   struct ErrorCase {
     const char* script;
