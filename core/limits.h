@@ -14,6 +14,10 @@ inline constexpr int MaxCommandLineWordLength = 4096;
 inline constexpr int MaxPathLength = 260;         // MAX_PATH of the platform's ANSI calls
 inline constexpr int MessageBufferSize = 4095;    // catalogue texts and system error texts
 
+// The longest string: lengths and positions are 32-bit, and joining two strings holds
+// both and the result at once, so a 32-bit process could never build anything longer.
+// Growing a string beyond it takes the out-of-memory path.
+inline constexpr int MaxStringLength = 1073741823;  // 2^30 - 1 characters
 inline constexpr int MaxDimensions = 64;          // array dimensions
 inline constexpr int MaxElements = 16777215;      // product of an array's sizes stays below 2^24
 

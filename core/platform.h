@@ -16,6 +16,15 @@ void writeStandardOutput(std::string_view text);
 // the host window once it exists.
 void showErrorBox(const std::string& text, const std::string& caption);
 
+// Ends the process after a failed allocation, or a string that would outgrow
+// MaxStringLength: "Error allocating memory." in a box with the caption "Zarnik" on
+// Windows, on standard error natively, and exit code 1. Installed as the new-handler
+// by both entry points, so every failed allocation of the run-time ends here.
+[[noreturn]] void outOfMemory();
+// True from the moment outOfMemory starts: the host window then leaves the script's
+// state alone while the box is up.
+bool outOfMemoryInProgress();
+
 // A catalogue text by id (LoadStringA on Windows); "" for an id without text.
 std::string catalogueText(int id);
 

@@ -4,6 +4,8 @@
 // the native build and the Windows build agree on every input.
 #include "core/variant.h"
 
+#include "core/platform.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -296,9 +298,18 @@ void Variant::reset() {
   textCached_ = false;
 }
 
+namespace {
+
+void checkLength(size_t length) {
+  if (length > static_cast<size_t>(MaxStringLength)) platform::outOfMemory();
+}
+
+}  // namespace
+
 void Variant::setString(std::string_view text) {
   const size_t nul = bytes::findByte(text, '\0');
   if (nul != bytes::npos) text = text.substr(0, nul);
+  checkLength(text.size());
   if (array_) {
     // text may point into one of our elements.
     std::string copy(text);
@@ -317,6 +328,7 @@ void Variant::setString(std::string_view text) {
 void Variant::setString(std::string&& text) {
   const size_t nul = bytes::findByte(text, '\0');
   if (nul != bytes::npos) text.resize(nul);
+  checkLength(text.size());
   std::string keep = std::move(text);
   if (array_ || sharesText()) release();
   text_ = std::move(keep);
@@ -491,6 +503,7 @@ void Variant::divide(const Variant& right) {
 void Variant::concat(const Variant& right) {
   makeText();
   if (sharesText()) takeSharedText();
+  checkLength(text_.size() + (&right == this ? text_.size() : right.toText().size()));
   if (&right == this) {
     const std::string copy = text_;
     text_ += copy;

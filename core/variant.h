@@ -214,7 +214,9 @@ class Variant {
   void copyPreserving(const Variant& old);
 
   // Conveniences for built-ins that build arrays.
-  bool setArray1D(int32_t size);          // a fresh one-dimensional array of size elements
+  // A fresh one-dimensional array of size elements; false (and no element to write)
+  // when size is negative or beyond MaxElements.
+  [[nodiscard]] bool setArray1D(int32_t size);
   Variant* elementAt(int32_t flat);       // slot by row-major index, created on first use; null if out of range
   const Variant* peekElement(int32_t flat) const;  // null when out of range or its block never used
   ArrayData* arrayData() { return array_.get(); }

@@ -23,7 +23,8 @@ constexpr char ScriptMemberName[] = ">ZARNIK SCRIPT<";
 void declareCommandLine(Engine& engine, const CommandLineWords& words, const CommandLinePlan& plan) {
   engine.variables.declare("CmdLineRaw", Variant::fromString(words.raw), true, Scope::Global);
   Variant commandLine;
-  commandLine.setArray1D(static_cast<int32_t>(plan.scriptArguments.size() + 1));
+  // At most MaxCommandLineWords + 1 elements: always within an array's limit.
+  (void)commandLine.setArray1D(static_cast<int32_t>(plan.scriptArguments.size() + 1));
   commandLine.elementAt(0)->setInt32(static_cast<int32_t>(plan.scriptArguments.size()));
   for (size_t i = 0; i < plan.scriptArguments.size(); ++i) {
     commandLine.elementAt(static_cast<int32_t>(i + 1))->setString(plan.scriptArguments[i]);

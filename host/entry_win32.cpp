@@ -7,16 +7,12 @@
 #include <new>
 
 #include "core/limits.h"
+#include "core/platform.h"
 #include "engine/command_line.h"
 #include "engine/engine.h"
 #include "engine/startup.h"
 
 namespace {
-
-void outOfMemory() {
-  MessageBoxA(nullptr, "Error allocating memory.", "Zarnik", MB_ICONERROR);
-  ExitProcess(1);
-}
 
 // Lets the script bring windows to the front: the system's foreground lock time-out is
 // set to 0 for the run and restored afterwards. The change is not broadcast: the
@@ -51,7 +47,7 @@ std::string moduleFileName() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  std::set_new_handler(outOfMemory);
+  std::set_new_handler([] { zarnik::platform::outOfMemory(); });
   int exitCode = 0;
   {
     ForegroundLockGuard foregroundLock;

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include "core/messages.h"
+#include "core/platform.h"
 #include "engine/engine.h"
 #include "engine/host_events.h"
 #include "host/resources/resource_ids.h"
@@ -81,7 +82,11 @@ void showTrayMenu(Engine& engine) {
 }
 
 LRESULT CALLBACK hostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window != host.window || host.engine == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  // While the out-of-memory box is up its message loop reaches this window too; the
+  // timer and the tray would run script machinery that needs memory.
+  if (window != host.window || host.engine == nullptr || platform::outOfMemoryInProgress()) {
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
   Engine& engine = *host.engine;
   switch (message) {
     case WM_DESTROY:

@@ -1,7 +1,9 @@
 // The platform seam for the native build: standard streams and the C++ clock.
 // The error "box" goes to standard error, since there is no desktop to show it on.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "core/messages.h"
@@ -18,6 +20,21 @@ void showErrorBox(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
 }
+
+namespace {
+volatile std::sig_atomic_t outOfMemoryEntered = 0;
+}
+
+void outOfMemory() {
+  outOfMemoryEntered = 1;
+  static const char message[] = "Error allocating memory.\n";
+  std::fflush(stdout);
+  std::fputs(message, stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+bool outOfMemoryInProgress() { return outOfMemoryEntered != 0; }
 
 std::string catalogueText(int id) {
   switch (id) {

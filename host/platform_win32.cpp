@@ -24,6 +24,26 @@ void showErrorBox(const std::string& text, const std::string& caption) {
   MessageBoxA(hostWindowHandle(), text.c_str(), caption.c_str(), MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
 }
 
+namespace {
+
+// Given back before the box is shown, so that showing it does not fail for want of
+// the memory that just ran out.
+void* outOfMemoryReserve = HeapAlloc(GetProcessHeap(), 0, 256 * 1024);
+volatile LONG outOfMemoryEntered = 0;
+
+}  // namespace
+
+void outOfMemory() {
+  // A second failure while the box is up (or on another thread) ends the process at once.
+  if (InterlockedExchange(&outOfMemoryEntered, 1) != 0) ExitProcess(1);
+  if (outOfMemoryReserve) HeapFree(GetProcessHeap(), 0, outOfMemoryReserve);
+  outOfMemoryReserve = nullptr;
+  MessageBoxA(nullptr, "Error allocating memory.", "Zarnik", MB_ICONERROR | MB_SETFOREGROUND);
+  ExitProcess(1);
+}
+
+bool outOfMemoryInProgress() { return outOfMemoryEntered != 0; }
+
 std::string catalogueText(int id) {
   char buffer[MessageBufferSize + 1];
   const int length = LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(id), buffer, sizeof buffer);

@@ -72,6 +72,11 @@ Header comments at the top of a script tune its test:
   ; expect-text: NAME=PATH   after the run, the file NAME in the working folder must
                        hold the bytes of PATH (relative to this script)
   ; timeout: SECONDS   (default 30)
+  ; memory: MIB        natively, the run gets at most MIB MiB of address space (not in
+                       a sanitizer build, whose shadow memory needs far more); under Wine
+                       the script runs as usual
+  NAME.err             natively, the expected standard error (the native runner's
+                       out-of-memory message, its error boxes)
   ; damage: checksum   one byte of the appended archive is changed after packing
   ; damage: version    the archive is written with format version 5
   ; archive: raw       the script is stored as written, without its includes put in
@@ -331,6 +336,10 @@ class Runner:
             command = [self.args.native] + (["--raw"] if raw else include_dirs) + [str(source)]
             if "args" in options:
                 command += shlex.split(options["args"])
+            if "memory" in options:
+                if self.args.sanitized:
+                    return name, None, []
+                command = ["prlimit", f"--as={int(options['memory']) * 1024 * 1024}"] + command
             reported_path = str(source.resolve())
             work_dir = str(test_dir.resolve())
         else:
@@ -494,6 +503,10 @@ class Runner:
                                     expected_text(expected_received, reported_path, work_dir, origin), received)
         if companion:
             problems += companion.finish(timeout)
+        expected_err = script.with_suffix(".err")
+        if native and expected_err.exists():
+            problems += compare(name, "standard error", expected_text(expected_err, reported_path, work_dir, origin),
+                                result.stderr.decode("latin-1"))
         want_exit = int(options["exit"])
         if result.returncode != want_exit:
             problems.append(f"exit code {result.returncode}, expected {want_exit}")
@@ -694,6 +707,8 @@ def main():
     parser.add_argument("--helpers")
     parser.add_argument("--native")
     parser.add_argument("--checker")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the native runner is a sanitizer build: tests with a memory cap are skipped")
     parser.add_argument("--width", choices=("x64", "x86"), default="x64",
                         help="width of the --runtime (the native runner counts as x64)")
     parser.add_argument("--work", required=True)

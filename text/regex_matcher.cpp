@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "core/limits.h"
 #include "text/ansi_case.h"
 #include "text/regex_state_memo.h"
 
@@ -167,6 +168,7 @@ class Matcher {
   bool probeNow(int32_t element, int32_t position, int32_t context);
   int32_t characterEndNow(int32_t element, int32_t start, int32_t context);
   void collectCaptures(int32_t start, std::vector<RegexCapture>& captures);
+  bool roomFor(const std::vector<RegexCapture>& captures);
   bool trailingEmptyOccurrence(int32_t group, int32_t position, int32_t count, int32_t context);
   void findCountedGroups();
   int32_t counterValue(int32_t group, int32_t count) const;
@@ -651,6 +653,14 @@ bool Matcher::trailingEmptyOccurrence(int32_t group, int32_t position, int32_t c
 // Replays the successful match from `start`, this time recording captures. Only the
 // occurrences a group keeps are replayed, so occurrences it gave back (and whatever
 // was captured inside them) leave nothing behind.
+// The captures become the elements of an array: more than an array can hold cannot be
+// delivered, so the search is abandoned like one that ran out of work.
+bool Matcher::roomFor(const std::vector<RegexCapture>& captures) {
+  if (captures.size() < static_cast<size_t>(MaxElements)) return true;
+  abandoned_ = true;
+  return false;
+}
+
 void Matcher::collectCaptures(int32_t start, std::vector<RegexCapture>& captures) {
   struct Walker {
     int32_t element;
@@ -674,6 +684,7 @@ void Matcher::collectCaptures(int32_t start, std::vector<RegexCapture>& captures
       if (walkers.empty()) break;
       Walker& g = walkers.back();
       if (end > g.occurrenceStart) {
+        if (!roomFor(captures)) break;
         captures.push_back({false, g.occurrenceStart, end});
       } else {
         g.kept = end;  // an occurrence that consumed nothing ends the repetition
@@ -686,6 +697,7 @@ void Matcher::collectCaptures(int32_t start, std::vector<RegexCapture>& captures
     const PatternElement& e = el(w.element);
     if (!w.inGroup) {
       if (e.kind == ElementKind::Position) {
+        if (!roomFor(captures)) break;
         captures.push_back({true, w.position, w.position});
       } else if (e.kind == ElementKind::Group) {
         const int64_t value =

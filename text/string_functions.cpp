@@ -258,8 +258,7 @@ int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
 
   if (delimiters.empty()) {
     const auto length = static_cast<int64_t>(text.size());
-    if (length + 1 > MaxElements) return tooManyParts(engine, result);
-    result.setArray1D(static_cast<int32_t>(length + 1));
+    if (!result.setArray1D(static_cast<int32_t>(length + 1))) return tooManyParts(engine, result);
     result.elementAt(0)->setInt32(static_cast<int32_t>(length));
     for (int32_t i = 0; i < length; ++i) {
       result.elementAt(i + 1)->setString(std::string_view(text).substr(static_cast<size_t>(i), 1));
@@ -270,7 +269,7 @@ int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
   int32_t flag = args[2].toInt32();
   if (flag != 0 && flag != 1) {
     setError(engine, 2);
-    result.setArray1D(2);
+    if (!result.setArray1D(2)) return 0;
     result.elementAt(0)->setInt32(1);
     result.elementAt(1)->setString(text);
     return 0;
@@ -282,10 +281,9 @@ int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
   const size_t step = found.length();
   int64_t count = 0;
   for (size_t at = found.next(text, 0); at != bytes::npos; at = found.next(text, at + step)) ++count;
-  if (count + 2 > MaxElements) return tooManyParts(engine, result);
-  if (count == 0) setError(engine, 1);
   const auto parts = static_cast<int32_t>(count + 1);
-  result.setArray1D(parts + 1);
+  if (!result.setArray1D(parts + 1)) return tooManyParts(engine, result);
+  if (count == 0) setError(engine, 1);
   result.elementAt(0)->setInt32(parts);
   size_t start = 0;
   int32_t index = 1;

@@ -26,8 +26,7 @@ bool setCaptureArray(const CompiledPattern& pattern, std::string_view text,
     result.setString("");
     return true;
   }
-  if (size > static_cast<size_t>(MaxElements)) return false;
-  result.setArray1D(static_cast<int32_t>(size));
+  if (size > static_cast<size_t>(MaxElements) || !result.setArray1D(static_cast<int32_t>(size))) return false;
   for (size_t i = 0; i < size; ++i) {
     Variant* slot = result.elementAt(static_cast<int32_t>(i));
     if (i >= captures.size()) {

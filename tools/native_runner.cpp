@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "archive/script_assembly.h"
+#include "core/platform.h"
 #include "core/script_loader.h"
 #include "engine/engine.h"
 #include "engine/startup.h"
@@ -36,6 +38,7 @@ std::string quoteWord(const std::string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_new_handler([] { zarnik::platform::outOfMemory(); });
   // Options come before the script; every word after it is the script's.
   bool raw = false;
   std::vector<std::string> folders;

@@ -100,7 +100,7 @@ TEST_CASE("UBound gives dimension sizes and reports what is missing") {
 
 TEST_CASE("VarType names every kind of value") {
   Variant array;
-  array.setArray1D(1);
+  REQUIRE(array.setArray1D(1));
   Variant target = V(1);
   Variant reference;
   reference.setReference(&target);

@@ -16,7 +16,7 @@ namespace {
 
 Variant arrayValue() {
   Variant array;
-  array.setArray1D(3);
+  REQUIRE(array.setArray1D(3));
   return array;
 }
 

@@ -116,7 +116,7 @@ TEST_CASE("StringStripCR, StringAddCR and StringStripWS") {
       {"STRINGSTRIPWS", {S("   "), V(1)}, "4:"},
   });
   Variant array;
-  array.setArray1D(2);
+  REQUIRE(array.setArray1D(2));
   runBuiltinCases({{"STRINGSTRIPWS", {array, V(1)}, "1:1", 1}});
 }
 

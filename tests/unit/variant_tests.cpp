@@ -235,10 +235,10 @@ TEST_CASE("arrays: dimension limits, elements and deep copies") {
 
 TEST_CASE("copyPreserving keeps what fits in the same number of dimensions") {
   Variant old;
-  old.setArray1D(3);
+  REQUIRE(old.setArray1D(3));
   for (int i = 0; i < 3; ++i) old.elementAt(i)->setInt32(i + 10);
   Variant grown;
-  grown.setArray1D(5);
+  REQUIRE(grown.setArray1D(5));
   grown.copyPreserving(old);
   CHECK(grown.peekElement(2)->toInt32() == 12);
   CHECK(grown.peekElement(3)->toInt32() == 0);
@@ -250,20 +250,20 @@ TEST_CASE("copyPreserving keeps what fits in the same number of dimensions") {
   CHECK(wider.peekElement(4)->toInt32() == 7);  // [1][1] of a 3x3 array
 
   Variant flat;
-  flat.setArray1D(4);
+  REQUIRE(flat.setArray1D(4));
   flat.copyPreserving(square);  // different number of dimensions: nothing
   for (int i = 0; i < 4; ++i) CHECK(flat.peekElement(i) == nullptr);
 }
 
 TEST_CASE("assigning an element of an array to the array itself") {
   Variant a;
-  a.setArray1D(2);
+  REQUIRE(a.setArray1D(2));
   a.elementAt(1)->setString("inner");
   a = *a.elementAt(1);
   CHECK(a.toText() == "inner");
   Variant b;
-  b.setArray1D(1);
-  b.elementAt(0)->setArray1D(2);
+  REQUIRE(b.setArray1D(1));
+  REQUIRE(b.elementAt(0)->setArray1D(2));
   b.assign(*b.elementAt(0));
   CHECK(b.dimensionSize(1) == 2);
 }
