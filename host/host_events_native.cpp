@@ -1,11 +1,32 @@
 // The native build has no window system: no messages to pump and no host window.
-// Pausing and exit requests come from the tray, which does not exist here either.
+// Pausing and exit requests come from the tray, which does not exist here either; the
+// only exit request is the run deadline.
+#include "core/platform.h"
 #include "engine/engine.h"
 #include "engine/host_events.h"
+#include "host/run_deadline_native.h"
 
 namespace zarnik {
+namespace {
 
-int pumpMessages(Engine& engine) { return engine.runState == RunState::Stopped ? PumpStopped : PumpRunning; }
+bool deadlineSet = false;
+uint32_t deadline = 0;
+
+}  // namespace
+
+void setRunDeadline(uint32_t milliseconds) {
+  deadlineSet = milliseconds != 0;
+  deadline = platform::tickCount() + milliseconds;
+}
+
+int pumpMessages(Engine& engine) {
+  // Wrap-around safe: the difference is negative until the deadline passes.
+  if (deadlineSet && static_cast<int32_t>(platform::tickCount() - deadline) >= 0) {
+    engine.host.exitMethod = ExitMethod::TrayOrClose;
+    engine.runState = RunState::Stopped;
+  }
+  return engine.runState == RunState::Stopped ? PumpStopped : PumpRunning;
+}
 
 void createHostWindow(Engine&) {}
 void destroyHostWindow(Engine&) {}

@@ -1,0 +1,13 @@
+// The native build's stand-in for the tray's Exit: a time after which the pump asks
+// the script to end, the way an exit request from the tray would (exit method 2). The
+// fuzz target uses it, so that a script that loops without end ends anyway.
+#pragma once
+
+#include <cstdint>
+
+namespace zarnik {
+
+// From now on, milliseconds later; 0 removes the deadline.
+void setRunDeadline(uint32_t milliseconds);
+
+}  // namespace zarnik
