@@ -204,7 +204,7 @@ int builtinDirGetSize(Engine& engine, VariantList& args, Variant& result) {
   SetErrorMode(previousMode);
   if (!finished) return 1;  // the script ended meanwhile; nothing is left to report to
   if (flag & 1) {
-    result.setArray1D(3);
+    if (!result.setArray1D(3)) return 0;
     result.elementAt(0)->setInt64(static_cast<int64_t>(totals.size));
     result.elementAt(1)->setInt64(totals.files);
     result.elementAt(2)->setInt64(totals.directories);

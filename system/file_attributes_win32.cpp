@@ -141,7 +141,7 @@ int builtinFileGetTime(Engine& engine, VariantList& args, Variant& result) {
     result.setString(text);
     return 0;
   }
-  result.setArray1D(6);
+  if (!result.setArray1D(6)) return 0;
   for (int i = 0; i < 6; ++i) {
     std::snprintf(text, sizeof text, i == 0 ? "%4d" : "%02d", parts[i]);
     result.elementAt(i)->setString(text);

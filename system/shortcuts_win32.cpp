@@ -112,7 +112,7 @@ int builtinFileGetShortcut(Engine& engine, VariantList& args, Variant& result) {
   }
   char text[INFOTIPSIZE + 1];
   int iconIndex = 0, showCommand = 0;
-  result.setArray1D(7);
+  if (!result.setArray1D(7)) return 0;
   text[0] = '\0';
   shellLink->GetPath(text, MAX_PATH, nullptr, 0);
   result.elementAt(0)->setString(text);
