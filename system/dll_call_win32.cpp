@@ -150,9 +150,10 @@ int builtinDllCall(Engine& engine, VariantList& args, Variant& result) {
 
   // The result is read before a library loaded for this call goes away: a returned
   // text may live in the library's own data.
-  result.setArray1D(static_cast<int32_t>(pairs + 1));
-  readDllResult(*returnType, returned, *result.elementAt(0));
-  for (size_t i = 0; i < pairs; ++i) arguments.readBack(i, *result.elementAt(static_cast<int32_t>(i + 1)));
+  if (result.setArray1D(static_cast<int32_t>(pairs + 1))) {
+    readDllResult(*returnType, returned, *result.elementAt(0));
+    for (size_t i = 0; i < pairs; ++i) arguments.readBack(i, *result.elementAt(static_cast<int32_t>(i + 1)));
+  }
   if (loadedHere) FreeLibrary(module);
   return 0;
 }

@@ -125,7 +125,7 @@ int builtinDriveGetDrive(Engine& engine, VariantList& args, Variant& result) {
     setError(engine, 1);
     return 0;
   }
-  result.setArray1D(static_cast<int32_t>(drives.size() + 1));
+  if (!result.setArray1D(static_cast<int32_t>(drives.size() + 1))) return 0;
   result.elementAt(0)->setInt32(static_cast<int32_t>(drives.size()));
   for (size_t i = 0; i < drives.size(); ++i) result.elementAt(static_cast<int32_t>(i + 1))->setString(drives[i]);
   return 0;

@@ -53,7 +53,7 @@ int builtinMemGetStats(Engine&, VariantList&, Variant& result) {
       static_cast<double>(status.ullTotalVirtual / 1024),
       static_cast<double>(status.ullAvailVirtual / 1024),
   };
-  result.setArray1D(7);
+  if (!result.setArray1D(7)) return 0;
   for (int32_t i = 0; i < 7; ++i) result.elementAt(i)->setDouble(values[i]);
   return 0;
 }
