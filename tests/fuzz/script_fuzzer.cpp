@@ -5,9 +5,37 @@
 //
 //   build/fuzz/script_fuzzer -dict=tests/fuzz/script.dict -timeout=10 -rss_limit_mb=3072 \
 //       build/fuzz/script-corpus tests/fuzz/corpus/script
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "tests/unit/script_fuzz_entry.h"
 
+namespace {
+
+int scratchFolder = -1;
+
+}  // namespace
+
+// Scripts may open and write files: they run in a scratch folder of their own, never
+// beside the fuzzer or its corpus. The fuzzer itself keeps its working folder, where
+// relative corpus and dictionary paths lead.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char scratch[] = "/tmp/zarnik-fuzz-XXXXXX";
+  if (mkdtemp(scratch) == nullptr || (scratchFolder = open(scratch, O_RDONLY | O_DIRECTORY)) < 0) {
+    std::perror("script_fuzzer: scratch folder");
+    std::exit(1);
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const int home = open(".", O_RDONLY | O_DIRECTORY);
+  if (home < 0 || fchdir(scratchFolder) != 0) std::abort();
   zarnik::testing::scriptFuzzOne(data, size);
+  if (fchdir(home) != 0) std::abort();
+  close(home);
   return 0;
 }
