@@ -170,7 +170,7 @@ int builtinGUIGetMsg(Engine& engine, VariantList& args, Variant& result) {
     result.setInt32(event.event);
     return 0;
   }
-  result.setArray1D(5);
+  if (!result.setArray1D(5)) return 0;
   result.elementAt(0)->setInt32(event.event);
   result.elementAt(1)->setPointer(event.window);
   result.elementAt(2)->setPointer(event.control);
