@@ -164,7 +164,9 @@ class ScriptGenerator {
 
   std::string expression(int depth) {
     if (depth <= 0 || in_.chance(3)) {
-      switch (in_.pick(8)) {
+      // Calls nest only while depth remains: a built-in repeats its argument, so
+      // nesting them without end would double the script at every level.
+      switch (in_.pick(depth > 0 ? 8 : 6)) {
         case 0: case 1: return literal();
         case 2: case 3: return place();
         case 4: return "@error";
