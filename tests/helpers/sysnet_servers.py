@@ -97,15 +97,19 @@ def piece_server(total, piece, pause, stop_after):
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Length", str(total))
+            # Each answer ends its connection, and says so: a client that kept it for
+            # its next request would send that into a socket about to close.
+            self.send_header("Connection", "close")
             self.end_headers()
             data = bytes(range(256)) * (piece // 256)
             sent = 0
             try:
                 while sent < min(total, stop_after):
+                    if sent:
+                        time.sleep(pause)
                     self.wfile.write(data)
                     self.wfile.flush()
                     sent += len(data)
-                    time.sleep(pause)
             except OSError:
                 pass
             self.close_connection = True
