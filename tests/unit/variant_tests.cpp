@@ -296,7 +296,7 @@ TEST_CASE("copies of a long text keep their own value whatever happens to the ot
       {"set to a moved string", [](Variant& v, Variant&) { v.setString(std::string("moved")); }, "moved"},
       {"set to a number", [](Variant& v, Variant&) { v.setInt32(7); }, "7"},
       {"added to", [](Variant& v, Variant&) { v.add(i32(1)); }, "1"},
-      {"made an array", [](Variant& v, Variant&) { v.setArray1D(3); }, ""},
+      {"made an array", [](Variant& v, Variant&) { CHECK(v.setArray1D(3)); }, ""},
       {"moved over", [](Variant& v, Variant&) { v = str("small"); }, "small"},
       {"moved from", [](Variant& v, Variant&) { Variant taken = std::move(v); v.setString("left"); }, "left"},
       {"reset", [](Variant& v, Variant&) { v.reset(); }, "0"},
@@ -324,7 +324,7 @@ TEST_CASE("copies of a long text keep their own value whatever happens to the ot
 TEST_CASE("long texts in arrays: copies of the array, and an element assigned over its array") {
   const std::string base(500, 'y');
   Variant a;
-  a.setArray1D(2);
+  REQUIRE(a.setArray1D(2));
   a.elementAt(1)->setString(base);
   Variant b = a;
   b.elementAt(1)->concat(str("b"));
