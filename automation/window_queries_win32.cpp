@@ -30,7 +30,7 @@ std::string windowTitle(HWND window) {
 }
 
 void setIntegerArray(Variant& result, std::initializer_list<int32_t> values) {
-  result.setArray1D(static_cast<int32_t>(values.size()));
+  if (!result.setArray1D(static_cast<int32_t>(values.size()))) return;
   int32_t i = 0;
   for (int32_t value : values) result.elementAt(i++)->setInt32(value);
 }

@@ -527,7 +527,7 @@ class Runner:
             problems += driver.problems
             expected_driver = expected_file(script, ".driver", self.args.width)
             if expected_driver.exists():
-                problems += compare(name, "driver output", expected_text(expected_driver, reported_path, work_dir),
+                problems += compare(name, "driver output", expected_text(expected_driver, reported_path, work_dir, origin),
                                     driver_out)
             elif driver_out:
                 problems.append(f"unexpected driver output: {driver_out!r}")
@@ -541,7 +541,7 @@ class Runner:
             target_outputs.append(output.decode("latin-1").replace("\r\n", "\n"))
         expected_target = script.with_suffix(".target")
         if target_outputs and expected_target.exists():
-            problems += compare(name, "target output", expected_text(expected_target, reported_path, work_dir),
+            problems += compare(name, "target output", expected_text(expected_target, reported_path, work_dir, origin),
                                 target_outputs[0])
         for entry in options["expect-files"]:
             file_name, _, fixture = entry.partition("=")
