@@ -57,7 +57,7 @@ BOOL CALLBACK matchText(HWND child, LPARAM parameter) {
 
 HWND findControl(Engine& engine, const VariantList& args) {
   setSearchArgs(engine, args);
-  WindowSearchState& search = engine.search;
+  WindowSearchState& search = searchToChange(engine);
   search.foundControl = 0;
   if (!findWindow(engine, true)) return nullptr;
   HWND window = lastFoundWindow(engine);

@@ -201,7 +201,7 @@ int builtinWinGetCaretPos(Engine& engine, VariantList&, Variant& result) {
 }
 
 int builtinWinList(Engine& engine, VariantList& args, Variant& result) {
-  WindowSearchState& search = engine.search;
+  WindowSearchState& search = searchToChange(engine);
   const int32_t mode = engine.options.winTitleMatchMode;
   if (args.count() == 0) {
     search.title.setString("all");

@@ -133,12 +133,13 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 void setSearchArgs(Engine& engine, const VariantList& args) {
-  engine.search.title = args[0];
-  engine.search.text.setString(args.count() > 1 ? std::string_view(args[1].toText()) : std::string_view());
+  WindowSearchState& search = searchToChange(engine);
+  search.title = args[0];
+  search.text.setString(args.count() > 1 ? std::string_view(args[1].toText()) : std::string_view());
 }
 
 bool findWindow(Engine& engine, bool firstOnly) {
-  WindowSearchState& search = engine.search;
+  WindowSearchState& search = searchToChange(engine);
   search.firstOnly = firstOnly;
   search.windowList.clear();
 

@@ -91,6 +91,11 @@ struct Engine : ScriptState {
   int32_t numParams = 0;    // @NumParams
   BlockStack blocks;
   BlockLines blockLines;  // found by the pre-scan
+  // The call running (0: none, the main body), the number of calls begun, and the
+  // search states kept by calls that changed them (innermost last).
+  uint64_t callFrame = 0;
+  uint64_t callsBegun = 0;
+  std::vector<SearchSave> searchSaves;
 
   // Keystrokes: modifiers held from one Send to the next.
   SendKeysState sendKeys;

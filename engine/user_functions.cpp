@@ -256,6 +256,13 @@ bool prepareScript(Engine& engine) {
   return true;
 }
 
+WindowSearchState& searchToChange(Engine& engine) {
+  if (engine.callFrame != 0 && (engine.searchSaves.empty() || engine.searchSaves.back().frame != engine.callFrame)) {
+    engine.searchSaves.push_back(SearchSave{engine.callFrame, engine.search});
+  }
+  return engine.search;
+}
+
 void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool restoreErrors) {
   const int32_t savedNumParams = engine.numParams;
   const int savedLine = engine.currentLine;
@@ -268,8 +275,11 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   const std::string savedProcessName = engine.wait.processName;
   const uint32_t savedProcessTimeout = engine.wait.processTimeout;
   const uint32_t savedProcessStart = engine.wait.processStart;
-  // The window a wait or a later "last" search refers to stays the caller's.
-  WindowSearchState savedSearch = engine.search;
+  // The window a wait or a later "last" search refers to stays the caller's: a
+  // change inside the call keeps the caller's state first (searchToChange).
+  const uint64_t savedFrame = engine.callFrame;
+  const size_t savedSearches = engine.searchSaves.size();
+  engine.callFrame = ++engine.callsBegun;
 
   if (newLocalTable) engine.variables.pushFrame();
   runLoop(engine, firstLine);
@@ -281,7 +291,11 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   engine.wait.processName = savedProcessName;
   engine.wait.processTimeout = savedProcessTimeout;
   engine.wait.processStart = savedProcessStart;
-  engine.search = std::move(savedSearch);
+  if (engine.searchSaves.size() > savedSearches) {
+    engine.search = std::move(engine.searchSaves[savedSearches].state);
+    engine.searchSaves.resize(savedSearches);
+  }
+  engine.callFrame = savedFrame;
   engine.numParams = savedNumParams;
   engine.currentLine = savedLine;
   if (restoreErrors) {

@@ -66,6 +66,12 @@ bool prepareScript(Engine& engine);
 // engine state a call must not disturb.
 void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool restoreErrors);
 
+// The window search state, for a change: the first change a call makes keeps the
+// state the call began with, which the call's end puts back. Everything that changes
+// engine.search goes through here.
+struct WindowSearchState;
+WindowSearchState& searchToChange(Engine& engine);
+
 // How hot keys, the adlib timer and GUI events run a function: no arguments, value
 // ignored, @error and @extended put back afterwards. False when no such function.
 bool callEventFunction(Engine& engine, std::string_view name);
