@@ -98,4 +98,18 @@ bool createContextMenu(ControlCreation& c) {
   return true;
 }
 
+HMENU menuHoldingCommand(GuiWindow& window, const GuiControl& control, int32_t id) {
+  // Searching by command also searches the sub-menus.
+  const auto holds = [id](HMENU menu) {
+    return menu && IsMenu(menu) && GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) != static_cast<UINT>(-1);
+  };
+  if (control.kind == ControlKind::MenuItem && holds(control.menu)) return control.menu;
+  if (holds(window.menuBar)) return window.menuBar;
+  HMENU found = nullptr;
+  forEachControl(window, [&](int32_t, GuiControl& other) {
+    if (!found && other.kind == ControlKind::ContextMenu && holds(other.menu)) found = other.menu;
+  });
+  return found;
+}
+
 }  // namespace zarnik

@@ -48,6 +48,26 @@ int builtinGUICtrlCreateTreeView(Engine& engine, VariantList& args, Variant& res
 int builtinGUICtrlCreateTreeViewItem(Engine& engine, VariantList& args, Variant& result);
 int builtinGUICtrlCreateUpdown(Engine& engine, VariantList& args, Variant& result);
 
+// Changing and reading controls.
+int builtinGUICtrlDelete(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlGetState(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlRead(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlRecvMsg(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSendMsg(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSendToDummy(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetBkColor(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetColor(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetCursor(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetData(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetFont(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetImage(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetLimit(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetPos(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetState(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetStyle(Engine& engine, VariantList& args, Variant& result);
+int builtinGUICtrlSetTip(Engine& engine, VariantList& args, Variant& result);
+int builtinGUIGetCursorInfo(Engine& engine, VariantList& args, Variant& result);
+
 // Events.
 int builtinGUIGetMsg(Engine& engine, VariantList& args, Variant& result);
 int builtinGUISetOnEvent(Engine& engine, VariantList& args, Variant& result);

@@ -304,6 +304,13 @@ void queueSpecialEvent(GuiWindow& window, int32_t code, int32_t x, int32_t y);
 // Reads the cursor and buttons; with queue, changes become mouse events.
 void pollMouse(GuiWindow& window, bool queue);
 
+// --- menus ---------------------------------------------------------------------------------------
+
+// The menu whose entries (or sub-menus' entries) hold the command `id` of a menu or
+// menu item: its containing menu, the menu bar or one of the window's context menus.
+// Null when none holds it.
+HMENU menuHoldingCommand(GuiWindow& window, const GuiControl& control, int32_t id);
+
 // --- list views -----------------------------------------------------------------------------------
 
 // The ID of the list-view item whose row is selected in the list, 0 for none.

@@ -1,7 +1,6 @@
 // The table of the 286 built-in functions, written in ascending byte order of the
-// upper-case names because findBuiltin searches it by halves. A function whose
-// subsystem this build does not contain stops the script with a message naming it,
-// so a script never mistakes a missing built-in for one that did nothing.
+// upper-case names because findBuiltin searches it by halves. Natively, the
+// built-ins that need a window system stop the script with a message saying so.
 //
 // The table names the handlers of every family, so it sits at the top of the layout
 // where it may include them all. A new built-in is its handler in its family's folder
@@ -42,20 +41,6 @@
 
 namespace zarnik {
 namespace {
-
-// A function name as a template argument, so that one handler template serves every
-// missing built-in and still names it in the message.
-template <size_t N>
-struct FunctionName {
-  char text[N];
-  constexpr FunctionName(const char (&name)[N]) { std::copy_n(name, N, text); }
-};
-
-template <FunctionName Name>
-int notAvailable(Engine& engine, VariantList&, Variant&) {
-  reportErrorText(engine, std::string(Name.text) + " is not available in this build.", -1);
-  return 1;
-}
 
 const BuiltinEntry builtinTable[] = {
     {"ABS", builtinAbs, 1, 1},
@@ -178,27 +163,27 @@ const BuiltinEntry builtinTable[] = {
     {"GUICTRLCREATETREEVIEW", builtinGUICtrlCreateTreeView, 2, 6},
     {"GUICTRLCREATETREEVIEWITEM", builtinGUICtrlCreateTreeViewItem, 2, 2},
     {"GUICTRLCREATEUPDOWN", builtinGUICtrlCreateUpdown, 1, 2},
-    {"GUICTRLDELETE", notAvailable<"GUICtrlDelete">, 1, 1},
-    {"GUICTRLGETSTATE", notAvailable<"GUICtrlGetState">, 0, 1},
-    {"GUICTRLREAD", notAvailable<"GUICtrlRead">, 1, 1},
-    {"GUICTRLRECVMSG", notAvailable<"GUICtrlRecvMsg">, 2, 4},
-    {"GUICTRLSENDMSG", notAvailable<"GUICtrlSendMsg">, 4, 4},
-    {"GUICTRLSENDTODUMMY", notAvailable<"GUICtrlSendToDummy">, 1, 2},
-    {"GUICTRLSETBKCOLOR", notAvailable<"GUICtrlSetBkColor">, 2, 2},
-    {"GUICTRLSETCOLOR", notAvailable<"GUICtrlSetColor">, 2, 2},
-    {"GUICTRLSETCURSOR", notAvailable<"GUICtrlSetCursor">, 2, 2},
-    {"GUICTRLSETDATA", notAvailable<"GUICtrlSetData">, 2, 3},
-    {"GUICTRLSETFONT", notAvailable<"GUICtrlSetFont">, 2, 5},
-    {"GUICTRLSETIMAGE", notAvailable<"GUICtrlSetImage">, 2, 4},
-    {"GUICTRLSETLIMIT", notAvailable<"GUICtrlSetLimit">, 2, 3},
+    {"GUICTRLDELETE", builtinGUICtrlDelete, 1, 1},
+    {"GUICTRLGETSTATE", builtinGUICtrlGetState, 0, 1},
+    {"GUICTRLREAD", builtinGUICtrlRead, 1, 1},
+    {"GUICTRLRECVMSG", builtinGUICtrlRecvMsg, 2, 4},
+    {"GUICTRLSENDMSG", builtinGUICtrlSendMsg, 4, 4},
+    {"GUICTRLSENDTODUMMY", builtinGUICtrlSendToDummy, 1, 2},
+    {"GUICTRLSETBKCOLOR", builtinGUICtrlSetBkColor, 2, 2},
+    {"GUICTRLSETCOLOR", builtinGUICtrlSetColor, 2, 2},
+    {"GUICTRLSETCURSOR", builtinGUICtrlSetCursor, 2, 2},
+    {"GUICTRLSETDATA", builtinGUICtrlSetData, 2, 3},
+    {"GUICTRLSETFONT", builtinGUICtrlSetFont, 2, 5},
+    {"GUICTRLSETIMAGE", builtinGUICtrlSetImage, 2, 4},
+    {"GUICTRLSETLIMIT", builtinGUICtrlSetLimit, 2, 3},
     {"GUICTRLSETONEVENT", builtinGUICtrlSetOnEvent, 2, 2},
-    {"GUICTRLSETPOS", notAvailable<"GUICtrlSetPos">, 3, 5},
+    {"GUICTRLSETPOS", builtinGUICtrlSetPos, 3, 5},
     {"GUICTRLSETRESIZING", builtinGUICtrlSetResizing, 2, 2},
-    {"GUICTRLSETSTATE", notAvailable<"GUICtrlSetState">, 2, 2},
-    {"GUICTRLSETSTYLE", notAvailable<"GUICtrlSetStyle">, 2, 3},
-    {"GUICTRLSETTIP", notAvailable<"GUICtrlSetTip">, 2, 2},
+    {"GUICTRLSETSTATE", builtinGUICtrlSetState, 2, 2},
+    {"GUICTRLSETSTYLE", builtinGUICtrlSetStyle, 2, 3},
+    {"GUICTRLSETTIP", builtinGUICtrlSetTip, 2, 2},
     {"GUIDELETE", builtinGUIDelete, 0, 1},
-    {"GUIGETCURSORINFO", notAvailable<"GUIGetCursorInfo">, 0, 1},
+    {"GUIGETCURSORINFO", builtinGUIGetCursorInfo, 0, 1},
     {"GUIGETMSG", builtinGUIGetMsg, 0, 1},
     {"GUISETBKCOLOR", builtinGUISetBkColor, 1, 2},
     {"GUISETCOORD", builtinGUISetCoord, 2, 5},
