@@ -223,6 +223,68 @@ size_t ByteSetFinder::find(std::string_view text, size_t from) const {
   return npos;
 }
 
+#if defined(__SSE2__)
+// The members of a set of up to four bytes, compared with 16 bytes at once.
+struct SetLanes {
+  __m128i values[4];
+  int count;
+  SetLanes(const unsigned char* members, int n) : count(n) {
+    for (int k = 0; k < 4; ++k) values[k] = splat(members[k < n ? k : 0]);
+  }
+  unsigned hits(const char* at) const {
+    const __m128i block = load128(at);
+    __m128i hit = _mm_cmpeq_epi8(block, values[0]);
+    for (int k = 1; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, values[k]));
+    return maskOf(hit);
+  }
+};
+#endif
+
+size_t ByteSetFinder::count(std::string_view text) const {
+  const char* base = text.data();
+  const size_t size = text.size();
+  size_t found = 0, i = 0;
+#if defined(__SSE2__)
+  if (count_ >= 1 && count_ <= 4) {
+    const SetLanes lanes(members_, count_);
+    for (; i + 16 <= size; i += 16) found += static_cast<size_t>(std::popcount(lanes.hits(base + i)));
+  }
+#endif
+  for (; i < size; ++i) found += set_.has(byteAt(base + i)) ? 1 : 0;
+  return found;
+}
+
+size_t ByteSetFinder::findMany(std::string_view text, size_t& from, size_t* out, size_t capacity) const {
+  const char* base = text.data();
+  const size_t size = text.size();
+  size_t written = 0, i = from;
+  if (capacity == 0) return 0;
+#if defined(__SSE2__)
+  if (count_ >= 1 && count_ <= 4) {
+    const SetLanes lanes(members_, count_);
+    for (; i + 16 <= size; i += 16) {
+      for (unsigned mask = lanes.hits(base + i); mask != 0; mask &= mask - 1) {
+        out[written++] = i + static_cast<size_t>(std::countr_zero(mask));
+        if (written == capacity) {
+          from = out[written - 1] + 1;
+          return written;
+        }
+      }
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (!set_.has(byteAt(base + i))) continue;
+    out[written++] = i;
+    if (written == capacity) {
+      from = i + 1;
+      return written;
+    }
+  }
+  from = size > from ? size : from;
+  return written;
+}
+
 size_t findAnyOf(std::string_view text, const ByteSet& set, size_t from) {
   return ByteSetFinder(set).find(text, from);
 }

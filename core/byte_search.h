@@ -35,6 +35,14 @@ class ByteSetFinder {
   explicit ByteSetFinder(const ByteSet& set);
   // The first position at or after `from` holding a byte of the set, or npos.
   size_t find(std::string_view text, size_t from = 0) const;
+  // How many bytes of the text are in the set.
+  size_t count(std::string_view text) const;
+  // The positions at or after `from` holding a byte of the set, in order, at most
+  // `capacity` of them, written to `out`; returns how many. `from` moves past the last
+  // one written, to the end of the text once there are no more. A caller that takes
+  // every position (StringSplit of a million fields) pays one call per batch, not one
+  // per position.
+  size_t findMany(std::string_view text, size_t& from, size_t* out, size_t capacity) const;
 
  private:
   ByteSet set_;

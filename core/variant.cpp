@@ -309,6 +309,10 @@ void checkLength(size_t length) {
 void Variant::setString(std::string_view text) {
   const size_t nul = bytes::findByte(text, '\0');
   if (nul != bytes::npos) text = text.substr(0, nul);
+  setValueText(text);
+}
+
+void Variant::setValueText(std::string_view text) {
   checkLength(text.size());
   if (array_) {
     // text may point into one of our elements.
@@ -328,6 +332,10 @@ void Variant::setString(std::string_view text) {
 void Variant::setString(std::string&& text) {
   const size_t nul = bytes::findByte(text, '\0');
   if (nul != bytes::npos) text.resize(nul);
+  setValueText(std::move(text));
+}
+
+void Variant::setValueText(std::string&& text) {
   checkLength(text.size());
   std::string keep = std::move(text);
   if (array_ || sharesText()) release();

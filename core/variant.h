@@ -117,6 +117,10 @@ class Variant {
   }
   void setString(std::string_view text);  // copied, cut at the first NUL
   void setString(std::string&& text);
+  // As setString, for text cut from a value's text, which holds no NUL: built-ins that
+  // make thousands of parts of a long text do not search each one again.
+  void setValueText(std::string_view text);
+  void setValueText(std::string&& text);
   void setString(const char* text) { setString(std::string_view(text)); }
   void setPointer(uintptr_t v);
   void setReference(Variant* target);

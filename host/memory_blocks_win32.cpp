@@ -21,6 +21,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,21 +36,31 @@ constexpr uintptr_t RegionSize = uintptr_t{1} << RegionBits;
 constexpr size_t KeptBytesLimit = 64u << 20;
 constexpr int KeptSlots = 16;
 
-// Size classes: multiples of 16 bytes up to 256, then powers of two up to 32 KB.
+// Size classes: multiples of 16 bytes up to 256, then eight steps to each power of two
+// up to 32 KB. A block never has more than an eighth of its size to spare: the blocks
+// of array elements (64 elements and the count new[] keeps, just over 4 KB) would
+// otherwise take 8 KB each and touch two fresh pages instead of one.
 constexpr size_t SmallGranule = 16;
 constexpr size_t GranuleClasses = 16;
-constexpr size_t SmallMaximum = 32 * 1024;
-constexpr size_t SizeClasses = GranuleClasses + 7;  // 512 ... 32768
+constexpr size_t StepsPerDoubling = 8;
+constexpr int GranuleLimitBits = 8;  // 256
+constexpr int SmallMaximumBits = 15;
+constexpr size_t SmallMaximum = size_t{1} << SmallMaximumBits;
+constexpr size_t SizeClasses = GranuleClasses + StepsPerDoubling * (SmallMaximumBits - GranuleLimitBits);
 
 size_t sizeClassOf(size_t size) {
   if (size <= GranuleClasses * SmallGranule) return size == 0 ? 0 : (size - 1) / SmallGranule;
-  size_t index = GranuleClasses;
-  for (size_t bytes = 512; bytes < size; bytes *= 2) ++index;
-  return index;
+  const int power = std::bit_width(size - 1) - 1;  // 2^power < size <= 2^(power + 1)
+  const size_t step = (size_t{1} << power) / StepsPerDoubling;
+  const size_t steps = (size - (size_t{1} << power) + step - 1) / step;  // 1 ... 8
+  return GranuleClasses + static_cast<size_t>(power - GranuleLimitBits) * StepsPerDoubling + steps - 1;
 }
 
 size_t classBytes(size_t index) {
-  return index < GranuleClasses ? (index + 1) * SmallGranule : size_t{512} << (index - GranuleClasses);
+  if (index < GranuleClasses) return (index + 1) * SmallGranule;
+  const size_t above = index - GranuleClasses;
+  const size_t base = size_t{1} << (GranuleLimitBits + above / StepsPerDoubling);
+  return base + base / StepsPerDoubling * (above % StepsPerDoubling + 1);
 }
 
 // What a 64 KB region of the address space holds.

@@ -22,7 +22,7 @@ namespace {
 
 // The range [from, to) of text, or "" unless 0 <= from < length, 0 <= to <= length
 // and from < to.
-std::string range(const std::string& text, int64_t from, int64_t to) {
+std::string_view range(std::string_view text, int64_t from, int64_t to) {
   int64_t length = static_cast<int64_t>(text.size());
   if (from < 0 || from >= length || to < 0 || to > length || from >= to) return {};
   return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
@@ -91,28 +91,70 @@ int tooManyParts(Engine& engine, Variant& result) {
   return 0;
 }
 
-// The delimiters of StringSplit: every character of a set (flag 0), or one whole text
-// (flag 1, found left to right without overlaps, case-sensitively).
-class Delimiters {
+// The elements of a fresh array, written in order: an element's block is looked up
+// once per block rather than once per element.
+class ElementWriter {
  public:
-  Delimiters(std::string_view delimiters, bool whole)
-      : text_(delimiters), whole_(whole), finder_(setOf(delimiters)) {}
-  size_t length() const { return whole_ ? text_.size() : 1; }
-  // Where the next delimiter at or after `from` starts, or npos.
-  size_t next(std::string_view text, size_t from) const {
-    return whole_ ? bytes::find(text, text_, from) : finder_.find(text, from);
+  explicit ElementWriter(Variant& array) : array_(array) {}
+  Variant& operator[](int32_t index) {
+    const int32_t within = index % ArrayBlockSize;
+    if (within == 0 || !block_) block_ = array_.elementAt(index) - within;
+    return block_[within];
   }
 
  private:
-  static bytes::ByteSet setOf(std::string_view characters) {
-    bytes::ByteSet set;
-    for (char c : characters) set.add(static_cast<unsigned char>(c));
-    return set;
-  }
-  std::string_view text_;
-  bool whole_;
-  bytes::ByteSetFinder finder_;
+  Variant& array_;
+  Variant* block_ = nullptr;
 };
+
+// The parts of StringSplit between delimiters: every character of a set (flag 0), or
+// one whole text (flag 1, found left to right without overlaps, case-sensitively).
+// The delimiters are counted first, so that the array is made at its size, and then
+// found again in batches, each part going straight into its element: two quick passes
+// over the text instead of a list of places that grows with it.
+int splitParts(Engine& engine, std::string_view text, std::string_view delimiters, bool whole,
+               Variant& result) {
+  bytes::ByteSet set;
+  for (char c : delimiters) set.add(static_cast<unsigned char>(c));
+  if (whole && delimiters.size() > 1) {
+    int64_t count = 0;
+    const size_t step = delimiters.size();
+    for (size_t at = bytes::find(text, delimiters, 0); at != bytes::npos; at = bytes::find(text, delimiters, at + step)) ++count;
+    const auto parts = static_cast<int32_t>(count + 1);
+    if (count >= MaxElements || !result.setArray1D(parts + 1)) return tooManyParts(engine, result);
+    if (count == 0) setError(engine, 1);
+    ElementWriter elements(result);
+    elements[0].setInt32(parts);
+    size_t start = 0;
+    int32_t index = 1;
+    for (size_t at = bytes::find(text, delimiters, 0); at != bytes::npos; at = bytes::find(text, delimiters, at + step)) {
+      elements[index++].setValueText(text.substr(start, at - start));
+      start = at + step;
+    }
+    elements[index].setValueText(text.substr(start));
+    return 0;
+  }
+  const bytes::ByteSetFinder finder(set);
+  const size_t count = finder.count(text);
+  if (count >= static_cast<size_t>(MaxElements) || !result.setArray1D(static_cast<int32_t>(count) + 2)) {
+    return tooManyParts(engine, result);
+  }
+  if (count == 0) setError(engine, 1);
+  ElementWriter elements(result);
+  elements[0].setInt32(static_cast<int32_t>(count + 1));
+  constexpr size_t Batch = 256;
+  size_t found[Batch];
+  size_t start = 0, from = 0;
+  int32_t index = 1;
+  for (size_t n; (n = finder.findMany(text, from, found, Batch)) != 0;) {
+    for (size_t k = 0; k < n; ++k) {
+      elements[index++].setValueText(text.substr(start, found[k] - start));
+      start = found[k] + 1;
+    }
+  }
+  elements[index].setValueText(text.substr(start));
+  return 0;
+}
 
 }  // namespace
 
@@ -124,7 +166,7 @@ int builtinStringLen(Engine&, VariantList& args, Variant& result) {
 int builtinStringLeft(Engine&, VariantList& args, Variant& result) {
   const std::string& text = args[0].toText();
   int64_t count = std::min<int64_t>(args[1].toInt32(), static_cast<int64_t>(text.size()));
-  result.setString(range(text, 0, count));
+  result.setValueText(range(text, 0, count));
   return 0;
 }
 
@@ -132,7 +174,7 @@ int builtinStringRight(Engine&, VariantList& args, Variant& result) {
   const std::string& text = args[0].toText();
   int64_t length = static_cast<int64_t>(text.size());
   int64_t count = std::min<int64_t>(args[1].toInt32(), length);
-  result.setString(count <= 0 ? std::string() : range(text, length - count, length));
+  result.setValueText(count <= 0 ? std::string_view() : range(text, length - count, length));
   return 0;
 }
 
@@ -142,7 +184,7 @@ int builtinStringMid(Engine&, VariantList& args, Variant& result) {
   int64_t from = static_cast<int64_t>(args[1].toInt32()) - 1;
   int64_t count = args.count() >= 3 ? args[2].toInt32() : -1;
   if (count < 0 || count > length - from) count = length - from;
-  result.setString(range(text, from, from + count));
+  result.setValueText(range(text, from, from + count));
   return 0;
 }
 
@@ -150,7 +192,7 @@ int builtinStringTrimLeft(Engine&, VariantList& args, Variant& result) {
   const std::string& text = args[0].toText();
   int64_t length = static_cast<int64_t>(text.size());
   int64_t count = args[1].toInt32();
-  result.setString(count < length ? range(text, count, length) : std::string());
+  result.setValueText(count < length ? range(text, count, length) : std::string_view());
   return 0;
 }
 
@@ -158,7 +200,7 @@ int builtinStringTrimRight(Engine&, VariantList& args, Variant& result) {
   const std::string& text = args[0].toText();
   int64_t length = static_cast<int64_t>(text.size());
   int64_t count = args[1].toInt32();
-  result.setString(count < length ? range(text, 0, length - count) : std::string());
+  result.setValueText(count < length ? range(text, 0, length - count) : std::string_view());
   return 0;
 }
 
@@ -178,21 +220,21 @@ int builtinStringInStr(Engine& engine, VariantList& args, Variant& result) {
 int builtinStringLower(Engine&, VariantList& args, Variant& result) {
   std::string text = args[0].toText();
   ansi::lowerInPlace(text);
-  result.setString(std::move(text));
+  result.setValueText(std::move(text));
   return 0;
 }
 
 int builtinStringUpper(Engine&, VariantList& args, Variant& result) {
   std::string text = args[0].toText();
   ansi::upperInPlace(text);
-  result.setString(std::move(text));
+  result.setValueText(std::move(text));
   return 0;
 }
 
 int builtinStringStripCR(Engine&, VariantList& args, Variant& result) {
   std::string text = args[0].toText();
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  result.setString(std::move(text));
+  result.setValueText(std::move(text));
   return 0;
 }
 
@@ -204,7 +246,7 @@ int builtinStringAddCR(Engine&, VariantList& args, Variant& result) {
     if (c == '\n') out += '\r';
     out += c;
   }
-  result.setString(std::move(out));
+  result.setValueText(std::move(out));
   return 0;
 }
 
@@ -224,7 +266,7 @@ int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
     }
     std::string out = text;
     out.replace(static_cast<size_t>(position - 1), replacement.size(), replacement);
-    result.setString(std::move(out));
+    result.setValueText(std::move(out));
     return 0;
   }
 
@@ -234,20 +276,32 @@ int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
   int32_t limit = args[3].toInt32();
   bool caseSensitive = args[4].toInt32() != 0;
 
-  std::string out;
-  out.reserve(text.size());
   int32_t replaced = 0;
   size_t remainder = 0;
-  while (limit == 0 || replaced != limit) {
-    size_t match = findFrom(text, searchText, remainder, caseSensitive);
-    if (match == bytes::npos) break;
-    out.append(text, remainder, match - remainder);
-    out += replacement;
-    remainder = match + searchText.size();
-    ++replaced;
+  std::string out;
+  if (replacement.size() == searchText.size()) {
+    // Nothing moves: the text is copied whole and each match written over.
+    out = text;
+    while (limit == 0 || replaced != limit) {
+      const size_t match = findFrom(text, searchText, remainder, caseSensitive);
+      if (match == bytes::npos) break;
+      out.replace(match, replacement.size(), replacement);
+      remainder = match + searchText.size();
+      ++replaced;
+    }
+  } else {
+    out.reserve(text.size());
+    while (limit == 0 || replaced != limit) {
+      const size_t match = findFrom(text, searchText, remainder, caseSensitive);
+      if (match == bytes::npos) break;
+      out.append(text, remainder, match - remainder);
+      out += replacement;
+      remainder = match + searchText.size();
+      ++replaced;
+    }
+    out.append(text, remainder, std::string::npos);
   }
-  out.append(text, remainder, std::string::npos);
-  result.setString(std::move(out));
+  result.setValueText(std::move(out));
   setExtended(engine, replaced);
   return 0;
 }
@@ -259,9 +313,10 @@ int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
   if (delimiters.empty()) {
     const auto length = static_cast<int64_t>(text.size());
     if (!result.setArray1D(static_cast<int32_t>(length + 1))) return tooManyParts(engine, result);
-    result.elementAt(0)->setInt32(static_cast<int32_t>(length));
+    ElementWriter elements(result);
+    elements[0].setInt32(static_cast<int32_t>(length));
     for (int32_t i = 0; i < length; ++i) {
-      result.elementAt(i + 1)->setString(std::string_view(text).substr(static_cast<size_t>(i), 1));
+      elements[i + 1].setValueText(std::string_view(text).substr(static_cast<size_t>(i), 1));
     }
     return 0;
   }
@@ -271,28 +326,10 @@ int builtinStringSplit(Engine& engine, VariantList& args, Variant& result) {
     setError(engine, 2);
     if (!result.setArray1D(2)) return 0;
     result.elementAt(0)->setInt32(1);
-    result.elementAt(1)->setString(text);
+    result.elementAt(1)->setValueText(text);
     return 0;
   }
-  // The delimiters are counted first, so that the array is made at its size and the
-  // parts go straight into its elements: two quick passes over the text instead of a
-  // list of places that grows with it.
-  const Delimiters found(delimiters, flag == 1);
-  const size_t step = found.length();
-  int64_t count = 0;
-  for (size_t at = found.next(text, 0); at != bytes::npos; at = found.next(text, at + step)) ++count;
-  const auto parts = static_cast<int32_t>(count + 1);
-  if (!result.setArray1D(parts + 1)) return tooManyParts(engine, result);
-  if (count == 0) setError(engine, 1);
-  result.elementAt(0)->setInt32(parts);
-  size_t start = 0;
-  int32_t index = 1;
-  for (size_t at = found.next(text, 0); at != bytes::npos; at = found.next(text, at + step)) {
-    result.elementAt(index++)->setString(std::string_view(text).substr(start, at - start));
-    start = at + step;
-  }
-  result.elementAt(index)->setString(std::string_view(text).substr(start));
-  return 0;
+  return splitParts(engine, text, delimiters, flag == 1, result);
 }
 
 int builtinStringStripWS(Engine& engine, VariantList& args, Variant& result) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/byte_search.h"
 
@@ -80,6 +81,17 @@ TEST_CASE("byte searches agree with a plain scan") {
       }
     }
     CHECK(bytes::findAnyOf(text, set, from) == expected);
+    // Every position of the set, in batches of a size that changes.
+    const bytes::ByteSetFinder finder(set);
+    std::vector<size_t> all, batched;
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (set.has(static_cast<unsigned char>(text[at]))) all.push_back(at);
+    }
+    CHECK(finder.count(text) == all.size());
+    size_t batch[3];
+    size_t next = 0;
+    for (size_t n; (n = finder.findMany(text, next, batch, 1 + rng() % 3)) != 0;) batched.insert(batched.end(), batch, batch + n);
+    CHECK(batched == all);
     const std::string other = text.substr(0, rng() % (text.size() + 1)) + needle;
     int plain = 0;
     for (size_t k = 0; k < std::min(text.size(), other.size()) && plain == 0; ++k) {

@@ -2,6 +2,7 @@
 // their types, @error and @extended.
 #include <doctest/doctest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,38 @@ TEST_CASE("StringSplit by characters, by a whole delimiter and into characters")
     REQUIRE(result.isArray());
     CHECK(arrayTexts(result) == c.parts);
     CHECK(engine.error == c.error);
+  }
+}
+
+// Long texts: the parts are found in batches and written block by block, so the
+// places where a batch or a block of elements ends must lose and repeat nothing.
+TEST_CASE("StringSplit of long texts agrees with a plain split") {
+  std::mt19937 rng(1913);
+  const std::string alphabet = "ab,;cdefghijklmnopqrstuvwxyz0123456789";
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    const size_t length = rng() % 6000;
+    for (size_t i = 0; i < length; ++i) text += alphabet[rng() % (round % 2 ? 4 : alphabet.size())];
+    const std::string delimiters = round % 3 == 0 ? ",;" : ",";
+    std::vector<std::string> expected{""};
+    for (char c : text) {
+      if (delimiters.find(c) != std::string::npos) {
+        expected.emplace_back();
+      } else {
+        expected.back() += c;
+      }
+    }
+    for (std::string& part : expected) part = "4:" + part;
+    expected.insert(expected.begin(), "1:" + std::to_string(expected.size()));
+    Engine engine;
+    VariantList args;
+    args.append(S(text));
+    args.append(S(delimiters));
+    Variant result;
+    CAPTURE(round);
+    builtinEntry(findBuiltin("STRINGSPLIT")).handler(engine, args, result);
+    REQUIRE(result.isArray());
+    CHECK(arrayTexts(result) == expected);
   }
 }
 
