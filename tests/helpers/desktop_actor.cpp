@@ -8,8 +8,8 @@
 //   desktop_actor tray-menu TITLE DELAY_MS      click the tray icon and print whether a
 //                                               menu opened (then close it and resume)
 //   desktop_actor close TITLE DELAY_MS          ask the window to close (WM_CLOSE)
-//   desktop_actor hotkey VK MODIFIERS DELAY_MS  press a key (modifiers: letters a c s w)
-//                                               once a host window exists
+//   desktop_actor hotkey VK MODIFIERS DELAY_MS TITLE  press a key (modifiers: letters a c s w)
+//                                               once the host window with this title exists
 //   desktop_actor find CLASS TITLE DELAY_MS     print whether such a window exists
 //   desktop_actor idle SECONDS                  keep the Wine desktop alive meanwhile
 // Waits for the window named in the command (up to 10 s) before the delay starts.
@@ -128,10 +128,12 @@ int trayMenu(const char* title, DWORD delay) {
   return 0;
 }
 
-int hotKey(WORD vk, const char* modifiers, DWORD delay) {
-  // The delay counts from the script's start (its host window), not from the actor's:
-  // on a loaded machine the script can take longer than the delay to start.
-  waitForWindow("Zarnik v3", nullptr, 10000);
+int hotKey(WORD vk, const char* modifiers, DWORD delay, const char* title) {
+  // The delay counts from the moment the script names its host window (after it set
+  // its hot key), not from the actor's start: on a loaded machine the script can take
+  // longer than the delay to get there. The title matters: scripts of other tests run
+  // meanwhile, each with a host window of its own.
+  if (waitForWindow("Zarnik v3", title, 10000) == nullptr) return 1;
   Sleep(delay);
   std::vector<WORD> held;
   if (std::strchr(modifiers, 'c')) held.push_back(VK_CONTROL);
@@ -170,8 +172,8 @@ int main(int argc, char** argv) {
     PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
   }
-  if (command == "hotkey" && argc >= 5) {
-    return hotKey(static_cast<WORD>(std::atoi(argv[2])), argv[3], static_cast<DWORD>(std::atoi(argv[4])));
+  if (command == "hotkey" && argc >= 6) {
+    return hotKey(static_cast<WORD>(std::atoi(argv[2])), argv[3], static_cast<DWORD>(std::atoi(argv[4])), argv[5]);
   }
   if (command == "find" && argc >= 5) {
     Sleep(static_cast<DWORD>(std::atoi(argv[4])));

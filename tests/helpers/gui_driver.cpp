@@ -1,7 +1,7 @@
 // Test helper: drives a script's GUI window from outside with real input, the way a
 // user would, following a file of steps (one per line, "#" starts a comment):
 //   window TITLE            wait (10 s) for a visible "Zarnik v3 GUI" window; it becomes the target
-//   foreground              wait until the target is the foreground window
+//   foreground              wait (15 s) until the target is the foreground window
 //   click ID [right] [hold MS]   press and release a mouse button over the middle of a control
 //   clickat X Y [right] [hold MS]  the same at a point of the target's client area
 //   drag X1 Y1 X2 Y2        press the left button at one client point, move, release at another
@@ -15,10 +15,15 @@
 //   rect ID                 print "rect ID X Y W H" (the control's place in client coordinates)
 //   visible ID              print "visible ID 0|1"
 //   client                  print "client W H"
+//   focus [EXPECTED]        print "focus ID": the control of the target with the keyboard focus
+//                           (0: the window itself, -1: none of them); with EXPECTED, wait up to
+//                           10 s for it to become that control first (activation takes a while)
 //   shown                   print "shown V E": whether the target is visible (1) and enabled (1)
 //   position                print "position X Y" (the window's outer top-left corner on the screen)
 //   text ID [EXPECTED]      print "text ID TEXT" (the control's window text); with EXPECTED, wait up
 //                           to 10 s for the text to become it first (typing reaches the control late)
+//   selection ID [START END]  print "selection ID START END" of an edit; with START and END,
+//                           wait up to 10 s for the selection to become that first
 //   autosize ID             print "autosize ID DW DH": how much wider and higher the control is than
 //                           its text in one line (measured here with the control's own font)
 //   message ID MSG W L      send a message without pointers to a control (ID 0: the window), print
@@ -41,6 +46,8 @@
 //   wait-host TITLE         wait (30 s) for the script's host window to be titled TITLE (a script
 //                           signals with ZarnikWinSetTitle that it has seen an event)
 //   wait-gone               wait (10 s) until the target window no longer exists
+//   popup CLASS             wait (10 s) for a visible top-level window of this class (a drop-down
+//                           calendar, for example) before the next click goes to it
 // Every step that prints flushes, so the runner sees it at once.
 #include <windows.h>
 #include <commctrl.h>
@@ -281,7 +288,7 @@ void step(const std::string& line, std::istream& steps) {
     target = search.found;
     Sleep(100);
   } else if (command == "foreground") {
-    if (!waitFor([] { return GetForegroundWindow() == target; }, 5000)) fail("the window never came to the front");
+    if (!waitFor([] { return GetForegroundWindow() == target; }, 15000)) fail("the window never came to the front");
   } else if (command == "click") {
     int id = 0;
     words >> id;
@@ -352,6 +359,21 @@ void step(const std::string& line, std::istream& steps) {
     int id = 0;
     words >> id;
     std::printf("visible %d %d\n", id, IsWindowVisible(control(id)) ? 1 : 0);
+  } else if (command == "focus") {
+    std::string expected;
+    words >> expected;
+    int id = -1;
+    auto read = [&] {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      GetGUIThreadInfo(GetWindowThreadProcessId(target, nullptr), &info);
+      id = info.hwndFocus == target                                ? 0
+           : info.hwndFocus && IsChild(target, info.hwndFocus) ? GetDlgCtrlID(info.hwndFocus)
+                                                                 : -1;
+      return expected.empty() || std::to_string(id) == expected;
+    };
+    waitFor(read, 10000);
+    std::printf("focus %d\n", id);
   } else if (command == "client") {
     RECT client{};
     GetClientRect(target, &client);
@@ -376,6 +398,21 @@ void step(const std::string& line, std::istream& steps) {
     };
     waitFor(read, 10000);
     std::printf("text %d %s\n", id, text);
+  } else if (command == "selection") {
+    int id = 0;
+    long wantStart = -1, wantEnd = -1;
+    words >> id;
+    const bool waiting = static_cast<bool>(words >> wantStart >> wantEnd);
+    DWORD start = 0, end = 0;
+    auto read = [&] {
+      // The parts' addresses cannot cross into the edit's process; the result carries both.
+      const DWORD both = static_cast<DWORD>(SendMessageA(control(id), EM_GETSEL, 0, 0));
+      start = LOWORD(both);
+      end = HIWORD(both);
+      return !waiting || (static_cast<long>(start) == wantStart && static_cast<long>(end) == wantEnd);
+    };
+    waitFor(read, 10000);
+    std::printf("selection %d %lu %lu\n", id, static_cast<unsigned long>(start), static_cast<unsigned long>(end));
   } else if (command == "autosize") {
     int id = 0;
     words >> id;
@@ -484,6 +521,18 @@ void step(const std::string& line, std::istream& steps) {
     if (!waitFor([&] { return FindWindowA("Zarnik v3", title.c_str()) != nullptr; }, 30000)) {
       fail("no host window " + title);
     }
+  } else if (command == "popup") {
+    std::string className;
+    words >> className;
+    auto shown = [&] {
+      for (HWND popup = FindWindowExA(nullptr, nullptr, className.c_str(), nullptr); popup;
+           popup = FindWindowExA(nullptr, popup, className.c_str(), nullptr)) {
+        if (IsWindowVisible(popup)) return true;
+      }
+      return false;
+    };
+    if (!waitFor(shown, 10000)) fail("no " + className + " window came up");
+    Sleep(100);
   } else if (command == "wait-gone") {
     if (!waitFor([] { return !IsWindow(target); }, 10000)) fail("the window is still there");
   } else {
