@@ -1,6 +1,8 @@
 // Benchmark helper: clicks a push button of a script's GUI window N times with real
 // mouse input and prints, for each click, the performance counter just before the
 // button is released (the moment the click happens), then the counter's frequency.
+// The clicks fall alternately left and right of the button's middle: two quick clicks
+// at one spot are a double click, which a button reports as such and not as a click.
 //   gui_bench_clicker TITLE CONTROL-ID N
 #include <windows.h>
 
@@ -30,15 +32,18 @@ int main(int argc, char** argv) {
   if (!button) return 1;
   RECT area{};
   GetWindowRect(button, &area);
-  const POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  const int middleX = (area.left + area.right) / 2;
+  const int apart = (area.right - area.left) / 4;  // far beyond the double-click distance
+  const POINT spots[] = {{middleX - apart, (area.top + area.bottom) / 2}, {middleX + apart, (area.top + area.bottom) / 2}};
   const int clicks = std::atoi(argv[3]);
   std::srand(7);
   for (int i = 0; i < clicks; ++i) {
-    sendMouse(middle, MOUSEEVENTF_LEFTDOWN);
+    const POINT spot = spots[i % 2];
+    sendMouse(spot, MOUSEEVENTF_LEFTDOWN);
     Sleep(20);
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    sendMouse(middle, MOUSEEVENTF_LEFTUP);
+    sendMouse(spot, MOUSEEVENTF_LEFTUP);
     std::printf("%lld\n", static_cast<long long>(now.QuadPart));
     // A varying pause, so that clicks fall at every point of the script's waits.
     Sleep(40 + std::rand() % 60);
