@@ -374,6 +374,12 @@ DWORD controlStyle(ControlKind kind, int32_t requested) {
       style |= info.forcedStyle;
       if (!(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) style |= UDS_ALIGNRIGHT;
       break;
+    case ControlKind::Checkbox:
+    case ControlKind::Radio:
+      // A style that names its own button type keeps it: the forced type or-ed into
+      // another one makes a third (three-state 6 | auto check box 3 is 7, a group box).
+      style |= (style & BS_TYPEMASK) ? (info.forcedStyle & ~static_cast<DWORD>(BS_TYPEMASK)) : info.forcedStyle;
+      break;
     default:
       style |= info.forcedStyle;
       break;
