@@ -1,12 +1,14 @@
-// Pictures from files for the splash window: the file is read whole into a movable
-// memory block, wrapped in a stream that frees it, decoded by the OLE picture loader
-// and rendered once into a bitmap of the requested size.
+// Pictures from files for picture controls and the splash window: the file is read
+// whole into a movable memory block, wrapped in a stream that frees it, decoded by the
+// OLE picture loader and rendered once into a bitmap of the size it is shown at.
 #include "gui/picture_file_win32.h"
 
 #include <olectl.h>
 
 namespace zarnik {
 namespace {
+
+constexpr int32_t HimetricPerInch = 2540;
 
 // The picture loader reaches the system's image decoders through COM.
 void ensureCom() {
@@ -49,8 +51,9 @@ HGLOBAL readWholeFile(const std::string& path, DWORD& size) {
 
 }  // namespace
 
-HBITMAP loadPictureFile(const std::string& path, int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return nullptr;
+HBITMAP loadPictureFile(const std::string& path, int32_t& width, int32_t& height) {
+  const bool ownSize = width == 0 && height == 0;
+  if (!ownSize && (width <= 0 || height <= 0)) return nullptr;
   DWORD size = 0;
   HGLOBAL block = readWholeFile(path, size);
   if (!block) return nullptr;
@@ -72,7 +75,11 @@ HBITMAP loadPictureFile(const std::string& path, int32_t width, int32_t height) 
   picture.pointer->get_Height(&pictureHeight);
 
   HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  if (ownSize) {
+    width = MulDiv(pictureWidth, GetDeviceCaps(screen, LOGPIXELSX), HimetricPerInch);
+    height = MulDiv(pictureHeight, GetDeviceCaps(screen, LOGPIXELSY), HimetricPerInch);
+  }
+  HBITMAP bitmap = width > 0 && height > 0 ? CreateCompatibleBitmap(screen, width, height) : nullptr;
   if (bitmap) {
     HDC memory = CreateCompatibleDC(screen);
     HGDIOBJ previous = SelectObject(memory, bitmap);

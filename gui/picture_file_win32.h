@@ -8,9 +8,10 @@
 
 namespace zarnik {
 
-// A bitmap of width x height holding the picture in the file, stretched to fit; the
-// caller owns it. nullptr when the file cannot be read or is no picture the loader
-// knows, or when the size is empty.
-HBITMAP loadPictureFile(const std::string& path, int32_t width, int32_t height);
+// A bitmap holding the picture in the file, drawn at width x height (stretched to fit),
+// or at the picture's own size in screen pixels when both are 0, which then become that
+// size; the caller owns it. nullptr when the file cannot be read or is no picture the
+// loader knows, or when the size is empty.
+HBITMAP loadPictureFile(const std::string& path, int32_t& width, int32_t& height);
 
 }  // namespace zarnik

@@ -90,7 +90,8 @@ int builtinSplashImageOn(Engine&, VariantList& args, Variant&) {
   splash.window = createSplash(args[0].toText(), place);
   if (!splash.window) return 0;
   HWND picture = createFillingStatic(place, SS_BITMAP, nullptr);
-  splash.bitmap = loadPictureFile(args[1].toText(), place.width, place.height);
+  int32_t width = place.width, height = place.height;
+  splash.bitmap = width > 0 && height > 0 ? loadPictureFile(args[1].toText(), width, height) : nullptr;
   // A picture that cannot be read or decoded leaves the splash window hidden.
   if (!picture || !splash.bitmap) return 0;
   SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(splash.bitmap));
