@@ -15,12 +15,6 @@ namespace {
 
 constexpr int TextLimit = 32767;
 
-void setIntegerArray(Variant& result, std::initializer_list<int32_t> values) {
-  if (!result.setArray1D(static_cast<int32_t>(values.size()))) return;
-  int32_t i = 0;
-  for (int32_t value : values) result.elementAt(i++)->setInt32(value);
-}
-
 // For the functions that fail only when the control is not found or does not answer
 // (showing or enabling a window of another thread waits for that thread): 1 when
 // acted on, else 0.
@@ -156,7 +150,7 @@ int builtinControlGetPos(Engine& engine, VariantList& args, Variant& result) {
   }
   POINT corner{rectangle.left, rectangle.top};
   ScreenToClient(window, &corner);
-  setIntegerArray(result, {corner.x, corner.y, rectangle.right - rectangle.left, rectangle.bottom - rectangle.top});
+  result.setIntegers({corner.x, corner.y, rectangle.right - rectangle.left, rectangle.bottom - rectangle.top});
   return 0;
 }
 

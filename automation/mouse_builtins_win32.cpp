@@ -146,9 +146,7 @@ int32_t optionalInt(const VariantList& args, int index, int32_t fallback) {
 }
 
 void setPoint(Variant& result, int64_t x, int64_t y) {
-  if (!result.setArray1D(2)) return;
-  result.elementAt(0)->setInt32(static_cast<int32_t>(x));
-  result.elementAt(1)->setInt32(static_cast<int32_t>(y));
+  result.setIntegers({static_cast<int32_t>(x), static_cast<int32_t>(y)});
 }
 
 }  // namespace

@@ -66,9 +66,7 @@ int builtinPixelSearch(Engine& engine, VariantList& args, Variant& result) {
     setError(engine, 1);
     return 0;
   }
-  if (!result.setArray1D(2)) return 0;
-  result.elementAt(0)->setInt32(static_cast<int32_t>(match.x - origin.x));
-  result.elementAt(1)->setInt32(static_cast<int32_t>(match.y - origin.y));
+  result.setIntegers({static_cast<int32_t>(match.x - origin.x), static_cast<int32_t>(match.y - origin.y)});
   return 0;
 }
 

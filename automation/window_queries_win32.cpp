@@ -29,12 +29,6 @@ std::string windowTitle(HWND window) {
   return title;
 }
 
-void setIntegerArray(Variant& result, std::initializer_list<int32_t> values) {
-  if (!result.setArray1D(static_cast<int32_t>(values.size()))) return;
-  int32_t i = 0;
-  for (int32_t value : values) result.elementAt(i++)->setInt32(value);
-}
-
 // Appends up to the collected-text limit; what does not fit is cut off.
 void appendLimited(std::string& collected, std::string_view text) {
   const size_t room = TextLimit - collected.size();
@@ -126,7 +120,7 @@ int builtinWinGetPos(Engine& engine, VariantList& args, Variant& result) {
     engine.error = 1;
     return 0;
   }
-  setIntegerArray(result, {rectangle.left, rectangle.top, rectangle.right - rectangle.left,
+  result.setIntegers({rectangle.left, rectangle.top, rectangle.right - rectangle.left,
                            rectangle.bottom - rectangle.top});
   return 0;
 }
@@ -138,7 +132,7 @@ int builtinWinGetClientSize(Engine& engine, VariantList& args, Variant& result) 
     engine.error = 1;
     return 0;
   }
-  setIntegerArray(result, {rectangle.right - rectangle.left, rectangle.bottom - rectangle.top});
+  result.setIntegers({rectangle.right - rectangle.left, rectangle.bottom - rectangle.top});
   return 0;
 }
 
@@ -196,7 +190,7 @@ int builtinWinGetCaretPos(Engine& engine, VariantList&, Variant& result) {
   }
   ClientToScreen(owner, &caret);
   const POINT origin = coordinateOrigin(engine.options.caretCoordMode);
-  setIntegerArray(result, {caret.x - origin.x, caret.y - origin.y});
+  result.setIntegers({caret.x - origin.x, caret.y - origin.y});
   return 0;
 }
 

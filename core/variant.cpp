@@ -667,4 +667,10 @@ bool Variant::setArray1D(int32_t size) {
   return dimension();
 }
 
+void Variant::setIntegers(std::initializer_list<int32_t> values) {
+  if (!setArray1D(static_cast<int32_t>(values.size()))) return;
+  int32_t i = 0;
+  for (int32_t value : values) elementAt(i++)->setInt32(value);
+}
+
 }  // namespace zarnik

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -221,6 +222,7 @@ class Variant {
   // A fresh one-dimensional array of size elements; false (and no element to write)
   // when size is negative or beyond MaxElements.
   [[nodiscard]] bool setArray1D(int32_t size);
+  void setIntegers(std::initializer_list<int32_t> values);  // a one-dimensional array of these numbers
   Variant* elementAt(int32_t flat);       // slot by row-major index, created on first use; null if out of range
   const Variant* peekElement(int32_t flat) const;  // null when out of range or its block never used
   ArrayData* arrayData() { return array_.get(); }

@@ -500,7 +500,12 @@ int builtinGUICtrlSetFont(Engine&, VariantList& args, Variant& result) {
   return 0;
 }
 
-int builtinGUICtrlSetColor(Engine& engine, VariantList& args, Variant& result) {
+namespace {
+
+// GUICtrlSetColor and GUICtrlSetBkColor: the text-drawing kinds keep the colour for
+// their colour messages, the progress bar and the tree view are told with their own.
+int setControlColour(Engine& engine, VariantList& args, Variant& result, int32_t GuiControl::*kept,
+                     UINT progressMessage, UINT treeMessage) {
   const ControlRef ref = findControl(args[0].toInt32());
   if (!ref) {
     result.setInt32(0);
@@ -513,14 +518,14 @@ int builtinGUICtrlSetColor(Engine& engine, VariantList& args, Variant& result) {
     case ControlKind::Label:
     case ControlKind::Checkbox:
     case ControlKind::Radio:
-      control.textColour = static_cast<int32_t>(colour);
+      control.*kept = static_cast<int32_t>(colour);
       InvalidateRect(control.window, nullptr, TRUE);
       break;
     case ControlKind::Progress:
-      SendMessageA(control.window, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(colour));
+      SendMessageA(control.window, progressMessage, 0, static_cast<LPARAM>(colour));
       break;
     case ControlKind::TreeView:
-      SendMessageA(control.window, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour));
+      SendMessageA(control.window, treeMessage, 0, static_cast<LPARAM>(colour));
       break;
     default:
       result.setInt32(0);
@@ -529,33 +534,14 @@ int builtinGUICtrlSetColor(Engine& engine, VariantList& args, Variant& result) {
   return 0;
 }
 
+}  // namespace
+
+int builtinGUICtrlSetColor(Engine& engine, VariantList& args, Variant& result) {
+  return setControlColour(engine, args, result, &GuiControl::textColour, PBM_SETBARCOLOR, TVM_SETTEXTCOLOR);
+}
+
 int builtinGUICtrlSetBkColor(Engine& engine, VariantList& args, Variant& result) {
-  const ControlRef ref = findControl(args[0].toInt32());
-  if (!ref) {
-    result.setInt32(0);
-    return 0;
-  }
-  GuiControl& control = *ref.control;
-  const COLORREF colour = scriptColour(engine, args[1].toInt32());
-  switch (control.kind) {
-    case ControlKind::Group:
-    case ControlKind::Label:
-    case ControlKind::Checkbox:
-    case ControlKind::Radio:
-      control.backgroundColour = static_cast<int32_t>(colour);
-      InvalidateRect(control.window, nullptr, TRUE);
-      break;
-    case ControlKind::Progress:
-      SendMessageA(control.window, PBM_SETBKCOLOR, 0, static_cast<LPARAM>(colour));
-      break;
-    case ControlKind::TreeView:
-      SendMessageA(control.window, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour));
-      break;
-    default:
-      result.setInt32(0);
-      break;
-  }
-  return 0;
+  return setControlColour(engine, args, result, &GuiControl::backgroundColour, PBM_SETBKCOLOR, TVM_SETBKCOLOR);
 }
 
 int builtinGUICtrlSetCursor(Engine&, VariantList& args, Variant& result) {

@@ -3,6 +3,7 @@
 
 #include "core/variant.h"
 #include "engine/engine.h"
+#include "automation/window_activation.h"
 #include "gui/gui_builtins.h"
 #include "gui/gui_model_win32.h"
 
@@ -28,34 +29,6 @@ void setHandleNumber(Variant& result, const void* handle) {
   } else {
     result.setInt64(value);
   }
-}
-
-// Brings a window to the front even when another program has the foreground: a plain
-// attempt first, then with the input of the three threads joined, then after a tap of
-// Alt, which lifts the system's foreground lock.
-void forceForeground(HWND window) {
-  HWND foreground = GetForegroundWindow();
-  if (!foreground) foreground = FindWindowA("Shell_TrayWnd", nullptr);
-  if (window == foreground) return;
-  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-  if (SetForegroundWindow(window)) return;
-  const DWORD foregroundThread = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-  const DWORD scriptThread = GetCurrentThreadId();
-  const DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
-  AttachThreadInput(scriptThread, windowThread, TRUE);
-  AttachThreadInput(scriptThread, foregroundThread, TRUE);
-  AttachThreadInput(foregroundThread, windowThread, TRUE);
-  if (!SetForegroundWindow(window)) {
-    const BYTE alt = static_cast<BYTE>(MapVirtualKeyA(VK_MENU, 0));
-    for (int tap = 0; tap < 2; ++tap) {
-      keybd_event(VK_MENU, alt, 0, 0);
-      keybd_event(VK_MENU, alt, KEYEVENTF_KEYUP, 0);
-    }
-    SetForegroundWindow(window);
-  }
-  AttachThreadInput(scriptThread, windowThread, FALSE);
-  AttachThreadInput(scriptThread, foregroundThread, FALSE);
-  AttachThreadInput(foregroundThread, windowThread, FALSE);
 }
 
 void useClassBackground(HWND window, HBRUSH brush) {
@@ -194,7 +167,7 @@ int builtinGUISetState(Engine&, VariantList& args, Variant& result) {
         window->shown = true;
         ShowWindow(handle, flag);
       }
-      if (flag != SW_SHOWNOACTIVATE && flag != SW_SHOWNA) forceForeground(handle);
+      if (flag != SW_SHOWNOACTIVATE && flag != SW_SHOWNA) activateWindow(handle);
       // Mouse polling serves the foreground window only, which a hidden one never is.
       if (!window->mouseTimerRunning) {
         window->mouseTimerRunning = SetTimer(handle, MouseTimerId, MouseTimerPeriod, nullptr) != 0;

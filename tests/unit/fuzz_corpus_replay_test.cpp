@@ -1,0 +1,44 @@
+// Replays the fuzzing corpora (the seeds and what the fuzzers kept) through their fuzz
+// entries, so that every saved input stays checked in the ordinary test run, and under
+// the sanitizers in theirs.
+#include <doctest/doctest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/unit/regex_fuzz_entry.h"
+#include "tests/unit/script_fuzz_entry.h"
+
+namespace {
+
+// Calls replay(bytes, size) for every input of tests/fuzz/corpus/NAME.
+template <typename Replay>
+void replayCorpus(const char* name, Replay replay) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / name;
+  REQUIRE(std::filesystem::is_directory(corpus));
+  bool any = false;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    INFO(entry.path().filename().string());
+    replay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    any = true;
+  }
+  CHECK(any);
+}
+
+}  // namespace
+
+// Every pattern compiles or is refused, matches without fault and agrees with the
+// reference matcher.
+TEST_CASE("regex: the fuzzing corpus replays cleanly") {
+  replayCorpus("regex", [](const uint8_t* data, size_t size) { CHECK(zarnik::testing::regexFuzzOne(data, size)); });
+}
+
+// Every script runs to its end (or its deadline) without fault.
+TEST_CASE("scripts: the fuzzing corpus replays cleanly") {
+  replayCorpus("script", [](const uint8_t* data, size_t size) { zarnik::testing::scriptFuzzOne(data, size); });
+}
