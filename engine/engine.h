@@ -17,6 +17,7 @@
 #include "core/script_state.h"
 #include "core/variant.h"
 #include "engine/block_structure.h"
+#include "engine/compiled_body.h"
 #include "engine/host_state.h"
 #include "engine/hot_keys.h"
 #include "engine/internet_state.h"
@@ -91,6 +92,10 @@ struct Engine : ScriptState {
   int32_t numParams = 0;    // @NumParams
   BlockStack blocks;
   BlockLines blockLines;  // found by the pre-scan
+  // The compiled bodies (when the run uses them) and the limits and steps of the For
+  // loops they are running.
+  CompiledProgram compiled;
+  std::vector<Variant> loopValues;
   // The call running (0: none, the main body), the number of calls begun, and the
   // search states kept by calls that changed them (innermost last).
   uint64_t callFrame = 0;

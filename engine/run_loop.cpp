@@ -6,6 +6,7 @@
 #include "core/limits.h"
 #include "core/platform.h"
 #include "core/token_cache.h"
+#include "engine/compiled_body.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/host_events.h"
@@ -43,20 +44,9 @@ void exitPath(Engine& engine) {
   }
 }
 
-}  // namespace
-
-int runLoop(Engine& engine, int firstLine) {
-  if (engine.runDepth >= MaxRunDepth) {
-    reportError(engine, MessageId::RecursionTooDeep, -1);
-    return 1;
-  }
-  ++engine.runDepth;
-  if (engine.runDepth == 1) {
-    if (const UserFunction* start = engine.functions.find("ONZARNIKSTART")) {
-      callUserFunction(engine, start->firstLine + 1, true, false);
-    }
-  }
-
+// The line interpreter: one line after another from firstLine, each decoded from its
+// tokens as it runs, until a return, a quit or the script stopping.
+void runLines(Engine& engine, int firstLine) {
   int lineCounter = firstLine;
   const int lineCount = engine.lines.count();
   // Held while the line runs: the functions it calls may take its cache slot.
@@ -79,6 +69,29 @@ int runLoop(Engine& engine, int firstLine) {
       continue;  // reported; the script has stopped
     }
     executeStatement(engine, *tokens, 0, lineCounter);
+  }
+}
+
+}  // namespace
+
+int runLoop(Engine& engine, int firstLine) {
+  if (engine.runDepth >= MaxRunDepth) {
+    reportError(engine, MessageId::RecursionTooDeep, -1);
+    return 1;
+  }
+  ++engine.runDepth;
+  if (engine.runDepth == 1) {
+    if (const UserFunction* start = engine.functions.find("ONZARNIKSTART")) {
+      callUserFunction(engine, start->firstLine + 1, true, false);
+    }
+  }
+
+  const CompiledBody* body = engine.interpreter == Interpreter::Vm ? engine.compiled.find(firstLine) : nullptr;
+  if (body) {
+    engine.returnFlag = false;
+    runCompiledBody(engine, *body);
+  } else {
+    runLines(engine, firstLine);
   }
   engine.returnFlag = false;
   if (engine.runDepth > 1) {

@@ -2,11 +2,13 @@
 // process with exit code 1 before anything runs: no host window, no exit function.
 #include "engine/startup.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "archive/script_archive.h"
 #include "core/script_loader.h"
 #include "engine/command_line.h"
+#include "engine/compiled_body.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/host_events.h"
@@ -44,6 +46,17 @@ void setScriptIdentity(Engine& engine) {
   }
 }
 
+// ZARNIK_INTERPRETER names the interpreter of this run ("lines" or "vm", in any
+// letter case); unset, empty or anything else keeps the default.
+Interpreter chosenInterpreter() {
+  const char* value = std::getenv("ZARNIK_INTERPRETER");
+  if (!value) return DefaultInterpreter;
+  const std::string name = upperAscii(value);
+  if (name == "LINES") return Interpreter::Lines;
+  if (name == "VM") return Interpreter::Vm;
+  return DefaultInterpreter;
+}
+
 }  // namespace
 
 bool loadScriptFromArchive(Engine& engine, const std::string& executablePath) {
@@ -73,6 +86,7 @@ int runScriptProcess(Engine& engine, std::string_view commandLine, const std::st
   engine.host.exitCode = 0;
   engine.host.exitMethod = ExitMethod::EndOfScript;
   engine.executablePath = executablePath;
+  engine.interpreter = chosenInterpreter();
 
   const CommandLineWords words = splitCommandLine(commandLine);
   const CommandLinePlan plan = interpretCommandLine(words);
@@ -94,11 +108,13 @@ int runScriptProcess(Engine& engine, std::string_view commandLine, const std::st
     return engine.host.exitCode;
   }
 
+  if (engine.interpreter == Interpreter::Vm) compileScript(engine);
   setScriptIdentity(engine);
   seedRandom(randomSeedFromClock());
   const std::string workingDirectory = currentDirectory();
   createHostWindow(engine);
   runLoop(engine, 1);
+  engine.compiled.clear();
   engine.lines.clear();
   setCurrentDirectory(workingDirectory);
   return engine.host.exitCode;

@@ -1,0 +1,205 @@
+// The runner of compiled bodies. Each instruction does what the line interpreter does
+// for its line, in the same order and with the same messages, lines and columns; only
+// the way between lines differs (jumps instead of scans and block records). Before
+// the first instruction of each line come, as before every line of the line
+// interpreter, the window messages and the idle step.
+#include "core/expression_evaluator.h"
+#include "core/token_cache.h"
+#include "engine/compiled_body.h"
+#include "engine/engine.h"
+#include "engine/error_reporter.h"
+#include "engine/host_events.h"
+#include "engine/statement_executor.h"
+
+namespace zarnik {
+namespace {
+
+// False when the body must end here: a return, a quit or the script stopping.
+bool atSafepoint(Engine& engine) {
+  for (;;) {
+    if (engine.quitReceived || engine.returnFlag) return false;
+    pumpMessages(engine);
+    if (engine.runState == RunState::Stopped) return false;
+    if (!idleStep(engine)) return true;
+  }
+}
+
+bool mustLeave(const Engine& engine) {
+  return engine.returnFlag || engine.quitReceived || engine.runState == RunState::Stopped;
+}
+
+// The For test: with a step of 0 or more the loop runs while variable <= limit, with a
+// negative step while variable >= limit.
+bool forContinues(const Variant& variable, const Variant& limit, const Variant& step) {
+  static const Variant zero;
+  const int order = variable.order(limit);
+  if (step.lessThan(zero)) return order == 1 || order == 0;
+  return order == -1 || order == 0;
+}
+
+bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
+  if (tokens.at(pos).is(TokenType::EndOfLine)) return false;
+  return reportError(engine, MessageId::IllegalTextAtEnd, tokens.at(pos).column);
+}
+
+// The loop slots of the bodies running, innermost last: a For's limit and step.
+struct LoopSlots {
+  std::vector<Variant>& values;
+  size_t base;
+  LoopSlots(std::vector<Variant>& stack, int32_t count) : values(stack), base(stack.size()) {
+    if (count > 0) stack.resize(base + 2 * static_cast<size_t>(count));
+  }
+  ~LoopSlots() { values.resize(base); }
+  Variant& limit(int32_t slot) { return values[base + 2 * static_cast<size_t>(slot)]; }
+  Variant& step(int32_t slot) { return values[base + 2 * static_cast<size_t>(slot) + 1]; }
+};
+
+// The For line: the variable is declared or checked, given its start value, and the
+// limit and step are kept in the loop's slot. True after a report; otherwise enter
+// tells whether the loop runs.
+bool forStart(Engine& engine, const Instruction& instruction, LoopSlots& slots, bool& enter) {
+  const TokenList& tokens = *instruction.tokens;
+  int pos = 1;
+  const Token& name = tokens.at(pos);
+  if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::BadForStatement, name.column);
+  VariableRef variable = engine.variables.lookupToken(name);
+  if (variable.gone) return reportUnreadable(engine, variable, name.column);
+  if (!variable) {
+    if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
+    engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
+  } else if (variable.isConstant) {
+    return reportError(engine, MessageId::AssignToConstant, name.column);
+  }
+  ++pos;
+  if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
+  ++pos;
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return true;
+  // Each evaluation may have run code: the variable is looked up again after it.
+  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
+  variable.value->assign(value);
+  if (!tokens.at(pos).isKeyword(KeywordId::To)) {
+    return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
+  }
+  ++pos;
+  Variant limit;
+  if (evaluate(engine, tokens, pos, limit)) return true;
+  Variant step = Variant::fromInt32(1);
+  if (tokens.at(pos).isKeyword(KeywordId::Step)) {
+    ++pos;
+    if (evaluate(engine, tokens, pos, step)) return true;
+  }
+  if (expectEnd(engine, tokens, pos)) return true;
+  engine.currentLine = instruction.line;
+  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
+  enter = forContinues(*variable.value, limit, step);
+  if (enter) {
+    slots.limit(instruction.a) = std::move(limit);
+    slots.step(instruction.a) = std::move(step);
+  }
+  return false;
+}
+
+// The Next line: steps the variable. True after a report; otherwise again tells
+// whether the loop goes on.
+bool forStep(Engine& engine, const Instruction& instruction, LoopSlots& slots, bool& again) {
+  const Token& name = instruction.tokens->at(instruction.pos);
+  VariableRef variable = engine.variables.lookupToken(name);
+  if (!variable) {
+    return reportError(engine, variable.gone ? MessageId::BadSubscripts : MessageId::UndeclaredVariable, -1);
+  }
+  const Variant& step = slots.step(instruction.a);
+  variable.value->add(step);
+  again = forContinues(*variable.value, slots.limit(instruction.a), step);
+  return false;
+}
+
+// ExitLoop or ContinueLoop with a count: -1 to go on with the next instruction, or the
+// target; -2 after a report.
+int32_t loopControlTarget(Engine& engine, const CompiledBody& body, const Instruction& instruction) {
+  const TokenList& tokens = *instruction.tokens;
+  int pos = instruction.pos;
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return -2;
+  const int32_t levels = value.toInt32();
+  if (expectEnd(engine, tokens, pos)) return -2;
+  if (levels <= 0) return -1;
+  const std::vector<int32_t>& loops = body.loopLists[static_cast<size_t>(instruction.a)];
+  if (static_cast<size_t>(levels) > loops.size()) {
+    reportError(engine, MessageId::LoopControlOutsideLoop, -1);
+    return -2;
+  }
+  const LoopTargets& targets = body.loops[static_cast<size_t>(loops[static_cast<size_t>(levels - 1)])];
+  return instruction.b ? targets.exit : targets.next;
+}
+
+}  // namespace
+
+void runCompiledBody(Engine& engine, const CompiledBody& body) {
+  LoopSlots slots(engine.loopValues, body.loopSlots);
+  const Instruction* code = body.code.data();
+  int32_t at = 0;
+  for (;;) {
+    const Instruction& instruction = code[at];
+    if (instruction.safepoint && !atSafepoint(engine)) return;
+    engine.currentLine = instruction.line;
+    switch (instruction.op) {
+      case BodyOp::Statement: {
+        int lineCounter = instruction.line + 1;
+        if (executeStatement(engine, *instruction.tokens, instruction.pos, lineCounter)) return;
+        if (mustLeave(engine)) return;
+        ++at;
+        break;
+      }
+      case BodyOp::Report:
+        reportError(engine, static_cast<MessageId>(instruction.a), instruction.b);
+        return;
+      case BodyOp::Jump:
+        at = instruction.target;
+        break;
+      case BodyOp::Condition: {
+        int pos = instruction.pos;
+        bool condition = false;
+        if (evaluateCondition(engine, *instruction.tokens, pos, condition)) return;
+        const Token& after = instruction.tokens->at(pos);
+        if (instruction.check == ConditionCheck::Then) {
+          if (!after.isKeyword(KeywordId::Then)) {
+            reportError(engine, MessageId::IfWithoutThen, after.column);
+            return;
+          }
+        } else if (!after.is(TokenType::EndOfLine)) {
+          reportError(engine, MessageId::IllegalTextAtEnd, after.column);
+          return;
+        }
+        at = condition ? at + 1 : instruction.target;
+        break;
+      }
+      case BodyOp::ForStart: {
+        bool enter = false;
+        if (forStart(engine, instruction, slots, enter)) return;
+        at = enter ? at + 1 : instruction.target;
+        break;
+      }
+      case BodyOp::ForStep: {
+        bool again = false;
+        if (forStep(engine, instruction, slots, again)) return;
+        at = again ? instruction.target : at + 1;
+        break;
+      }
+      case BodyOp::LoopControl: {
+        const int32_t target = loopControlTarget(engine, body, instruction);
+        if (target == -2) return;
+        at = target < 0 ? at + 1 : target;
+        break;
+      }
+      case BodyOp::EndBody:
+        engine.returnFlag = true;
+        return;
+      case BodyOp::EndScript:
+        engine.runState = RunState::Stopped;
+        return;
+    }
+  }
+}
+
+}  // namespace zarnik

@@ -1,0 +1,92 @@
+// Compiled bodies: the main body and each function body turned, once before the run,
+// into a list of instructions over the lines' cached tokens. Blocks become jumps, so
+// a run neither rescans for partner lines nor keeps block records; expressions and
+// plain statements still run through the evaluator and the statement executor, from
+// the token position the instruction names.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/token_cache.h"
+
+namespace zarnik {
+
+struct Engine;
+
+enum class BodyOp : uint8_t {
+  Statement,    // the statement at pos, through the statement executor
+  Report,       // a fatal error: message a at column b
+  Jump,         // to target
+  Condition,    // the condition at pos, checked by `check`; to target when false
+  ForStart,     // For line: loop slot a; to target (past Next) when the loop does not run
+  ForStep,      // Next line: loop slot a, variable token pos of tokens; to target while it goes on
+  LoopControl,  // ExitLoop/ContinueLoop N at pos: b = 1 for exit; loop list a
+  EndBody,      // EndFunc: the function returns
+  EndScript,    // past the last line of the main body
+};
+
+// What a Condition checks after the expression: a Then (If, ElseIf) or the end of
+// the line (While, Until, Case).
+enum class ConditionCheck : uint8_t { Then, EndOfLine };
+
+struct Instruction {
+  BodyOp op = BodyOp::Statement;
+  ConditionCheck check = ConditionCheck::EndOfLine;
+  // The first instruction of a line: window messages and the idle step come first,
+  // as before every line the line interpreter runs.
+  bool safepoint = false;
+  int32_t line = 0;
+  int32_t pos = 0;
+  int32_t target = 0;
+  int32_t a = 0;
+  int32_t b = 0;
+  const TokenList* tokens = nullptr;
+};
+
+// Where a loop's ExitLoop and ContinueLoop go: past its closing line, and to it.
+struct LoopTargets {
+  int32_t exit = 0;
+  int32_t next = 0;
+};
+
+struct CompiledBody {
+  std::vector<Instruction> code;
+  std::vector<TokenListRef> held;  // the lines' tokens, kept for as long as the code
+  std::vector<LoopTargets> loops;
+  // For each LoopControl: the loops around it, innermost first (indexes into loops).
+  std::vector<std::vector<int32_t>> loopLists;
+  int32_t loopSlots = 0;  // For loops: each keeps its limit and step while it runs
+};
+
+// The compiled bodies of a script, by the line each starts on (1 for the main body,
+// the line after Func for a function). A body the compiler does not take has none
+// and runs on the line interpreter.
+class CompiledProgram {
+ public:
+  void reset(int lineCount) {
+    bodies_.clear();
+    bodies_.resize(static_cast<size_t>(lineCount) + 2);
+  }
+  const CompiledBody* find(int firstLine) const {
+    return firstLine > 0 && static_cast<size_t>(firstLine) < bodies_.size() ? bodies_[static_cast<size_t>(firstLine)].get()
+                                                                             : nullptr;
+  }
+  void set(int firstLine, std::unique_ptr<CompiledBody> body) { bodies_[static_cast<size_t>(firstLine)] = std::move(body); }
+  void clear() { bodies_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<CompiledBody>> bodies_;
+};
+
+// Compiles the main body and every function body of a prepared script into
+// engine.compiled.
+void compileScript(Engine& engine);
+
+// Runs a compiled body until it returns, the script stops or a quit arrives: the
+// inner part of a run-loop level.
+void runCompiledBody(Engine& engine, const CompiledBody& body);
+
+}  // namespace zarnik
