@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -339,6 +340,69 @@ TEST_CASE("errors of a line that ran before keep their place") {
     CAPTURE(c.script);
     const RunResult result = run(c.script);
     CHECK(result.output == c.before + errorRecord(c.faultyLine, c.id, c.column));
+  }
+}
+
+// Both interpreters run each script; they must print the same, and what is given. The
+// compiled one lays blocks out as jumps, so the closing and branch lines are where it
+// could part from the line interpreter: a closing line reports trailing text only when
+// it is reached, an ElseIf or Case condition is read only when its turn comes.
+TEST_CASE("both interpreters: blocks, loop control and their errors") {
+  struct Case {
+    const char* script;
+    const char* before;            // output before the error record, or the whole output
+    const char* faultyLine = nullptr;  // null: no error
+    MessageId id = MessageId::IllegalTextAtEnd;
+    int column = -1;
+  } const cases[] = {
+      {"If 1 Then\nConsoleWrite('a')\nEndIf 7", "a", "EndIf 7", MessageId::IllegalTextAtEnd, 6},
+      {"If 0 Then\nElseIf 1 2 Then\nEndIf", "", "ElseIf 1 2 Then", MessageId::ErrorInExpression, 7},
+      {"If 0 Then\nElseIf 1\nEndIf", "", "ElseIf 1", MessageId::IfWithoutThen, 8},
+      {"If 1 Then\nElseIf $nope Then\nEndIf\nConsoleWrite('x')", "x"},
+      {"While 0\nWEnd 7\nConsoleWrite('skipped')", "skipped"},
+      {"$n = 0\nWhile $n < 2\n$n = $n + 1\nWEnd 7", "", "WEnd 7", MessageId::IllegalTextAtEnd, 5},
+      {"While 1 2\nWEnd", "", "While 1 2", MessageId::ErrorInExpression, 6},
+      {"For $i = 1 To 0\nNext 7\nConsoleWrite('skipped')", "skipped"},
+      {"For $i = 1 To 2\nNext 7", "", "Next 7", MessageId::IllegalTextAtEnd, 5},
+      {"For $i 1 To 2\nNext", "", "For $i 1 To 2", MessageId::BadForStatement, 7},
+      {"For $i = 1 To 2 3\nNext", "", "For $i = 1 To 2 3", MessageId::ErrorInExpression, 14},
+      {"Const $k = 1\nFor $k = 1 To 2\nNext", "", "For $k = 1 To 2", MessageId::AssignToConstant, 4},
+      {"Do 7\nUntil 1", "", "Do 7", MessageId::IllegalTextAtEnd, 3},
+      {"Do\nConsoleWrite('x')\nUntil 1 7", "x", "Until 1 7", MessageId::ErrorInExpression, 6},
+      {"Select 7\nCase 1\nEndSelect", "", "Select 7", MessageId::IllegalTextAtEnd, 7},
+      {"Select\nCase 1 2\nEndSelect", "", "Case 1 2", MessageId::ErrorInExpression, 5},
+      {"Select\nCase 0\nCase 1\nConsoleWrite('b')\nEndSelect 7", "b", "EndSelect 7", MessageId::IllegalTextAtEnd, 10},
+      {"Select\nCase Else\nConsoleWrite('e')\nCase $nope\nEndSelect\nConsoleWrite('!')", "e!"},
+      {"$i = 0\nWhile 1\n$i = $i + 1\nIf $i = 3 Then ExitLoop\nContinueLoop\nWEnd 7", "", "WEnd 7", MessageId::IllegalTextAtEnd, 5},
+      {"For $i = 1 To 3\nContinueLoop $i - 1\nNext", "", "ContinueLoop $i - 1", MessageId::LoopControlOutsideLoop, -1},
+      {"For $i = 1 To 3\nExitLoop 1 2\nNext", "", "ExitLoop 1 2", MessageId::ErrorInExpression, 9},
+      {"Func lv()\nReturn 2\nEndFunc\nFor $i = 1 To 3\nFor $j = 1 To 3\nSelect\nCase 1\nIf $j = 2 Then\nExitLoop lv()\nEndIf\nEndSelect\nConsoleWrite($i & $j & ' ')\nNext\nNext\nConsoleWrite('end')",
+       "11 end"},
+      {"$n = 0\nDo\n$n = $n + 1\nIf $n < 3 Then ContinueLoop\nConsoleWrite($n)\nUntil $n >= 5", "345"},
+      {"Func f($x)\nWhile 1\nFor $i = 1 To 10\nIf $i = $x Then Return $i * 10\nNext\nWEnd\nEndFunc\nConsoleWrite(f(3) & f(1))", "3010"},
+      {"Func f()\nFor $i = 1 To 3\nConsoleWrite($i)\nIf $i = 2 Then Exit 0\nNext\nEndFunc\nf()\nConsoleWrite('never')", "12"},
+      {"Func r($n)\nIf $n = 0 Then Return 0\nFor $i = 1 To 2\nConsoleWrite($n)\nNext\nReturn r($n - 1)\nEndFunc\nr(3)", "332211"},
+      // An If whose Else lines are out of the plain order runs on the line interpreter.
+      {"Func f()\nIf 0 Then\nElse\nConsoleWrite('x')\nElse\nEndIf\nEndFunc\nConsoleWrite('a')\nf()", "a", "If 0 Then",
+       MessageId::TooManyElse, -1},
+  };
+  const char* const saved = std::getenv("ZARNIK_INTERPRETER");
+  const std::string kept = saved ? saved : "";
+  for (const Case& c : cases) {
+    CAPTURE(c.script);
+    const std::string expected = c.faultyLine ? c.before + errorRecord(c.faultyLine, c.id, c.column) : c.before;
+    for (const char* mode : {"lines", "vm"}) {
+      CAPTURE(mode);
+      setenv("ZARNIK_INTERPRETER", mode, 1);
+      const RunResult result = run(c.script);
+      CHECK(result.output == expected);
+      CHECK(result.exitCode == (c.faultyLine ? 1 : 0));
+    }
+  }
+  if (saved) {
+    setenv("ZARNIK_INTERPRETER", kept.c_str(), 1);
+  } else {
+    unsetenv("ZARNIK_INTERPRETER");
   }
 }
 
