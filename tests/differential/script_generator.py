@@ -56,7 +56,7 @@ ERROR_LINES = [
     "$s = Eval('undeclared') & @error", "Exit", "Exit 3", "Exit '7'", "Exit 2.9", "Exit -1",
     "Then", "Step 1", "$s = StringLen('a', 2)", "$s = 1 2 3", "$s = Not", "$s = 0 And $undeclared",
     "$s = 1 Or @nosuchmacro", "$s = 1 And (2", "$s = 0 Or $a[99]", "Dim $ok = $ok & 'x'",
-    "$a[{f}(9)] = 1", "$a[1] = $a[{f}(9)]",
+    "$a[{f}(9)] = 1", "$a[1] = $a[{f}(9)]", "NoSuchFunction(1)", "$s = nosuch()",
 ]
 
 
@@ -213,6 +213,8 @@ class ScriptWriter:
             kinds += ["if", "for", "while", "do", "select", "nested_loops"]
         if self.loop_depth:
             kinds += ["leave", "leave"]
+        if not scope.in_function:
+            kinds += ["resized_target"]
         kind = rng.choice(kinds)
         getattr(self, "st_" + kind)(scope)
 
@@ -343,10 +345,23 @@ class ScriptWriter:
         else:
             how = rng.choice(MID_KEEPS_ELEMENT)
         self.emit(f"$how = {how}")
-        self.emit(f"Mid($ra[{index}], {self.expression(scope, 1)})")
+        if rng.random() < 0.1:
+            # The whole array beside one of its elements.
+            self.emit(f"Swap($ra, $ra[{index}])")
+        else:
+            self.emit(f"Mid($ra[{index}], {self.expression(scope, 1)})")
         self.emit(f"ConsoleWrite('#{self.next_label()} ' & UBound($ra) & ' ' & IsArray($ra) & @LF)")
         if rng.random() < 0.2:
             self.emit(f"ConsoleWrite('#{self.next_label()} ' & $ra[{index}] & @LF)")
+
+    def st_resized_target(self, scope):
+        """An element assigned from a call that resizes its array: the element is looked
+        for before the right-hand side and found again after it."""
+        rng = self.rng
+        index = rng.randrange(6)
+        self.emit("Global $ra[6]")
+        self.emit(f"$ra[{index}] = Resize({rng.choice([2, 6, 10])})")
+        self.emit(f"ConsoleWrite('#{self.next_label()} ' & UBound($ra) & ' ' & $ra[{index}] & @LF)")
 
     def st_declare(self, scope):
         rng = self.rng
@@ -446,7 +461,9 @@ class ScriptWriter:
         rng = self.rng
         counter = self.new_name("i")
         start, end, step = rng.choice([(1, 3, None), (3, 1, -1), (0, 2, 0.5), (1, 0, None), (5, 1, -2),
-                                       ("'1'", 3, None), (1.5, 3, None), (1, "'3'", None), (0, 2, 1)])
+                                       ("'1'", 3, None), (1.5, 3, None), (1, "'3'", None), (0, 2, 1),
+                                       (2147483646, 2147483648, None), (-2147483647, -2147483649, -1),
+                                       (1, 3, "'1'"), (3, 1, -0.5), (1, 2, "1.0"), ("$g0", "$g0 + 1", None)])
         step_text = f" Step {step}" if step is not None else ""
         self.emit(f"For ${counter} = {start} To {end}{step_text}")
         scope.counters.append(counter)
@@ -622,6 +639,10 @@ class ScriptWriter:
         self.emit("Func Bump(ByRef $p)")
         self.emit("\t$p = $p + 1")
         self.emit("\tReturn $p")
+        self.emit("EndFunc")
+        self.emit("Func Resize($n)")
+        self.emit("\tReDim $ra[$n]")
+        self.emit("\tReturn 'resized'")
         self.emit("EndFunc")
         self.emit("Func Rec($n, $limit)")
         self.emit("\t$depth = $n")
