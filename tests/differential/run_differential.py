@@ -287,6 +287,23 @@ def compare_all(runner: Runner, inputs, jobs, reduce=False, quiet=False):
     return counts, different
 
 
+def write_seed_corpus(inputs, folder: Path):
+    """The inputs as seeds of the differential fuzzer: each a script as it stands, which
+    the fuzz entry takes from an input that starts with ";". Scripts that include
+    others are left out: the fuzzer runs the text alone."""
+    folder.mkdir(parents=True, exist_ok=True)
+    written = 0
+    for item in inputs:
+        if not item.reducible:
+            continue
+        text = item.script.read_bytes()
+        if not text.startswith(b";"):
+            text = b"; " + item.name.encode("latin-1") + b"\n" + text
+        (folder / re.sub(r"[^A-Za-z0-9]+", "_", item.name)).write_bytes(text)
+        written += 1
+    print(f"{written} seeds written to {folder}")
+
+
 def self_test(native, work: Path):
     """The runner must catch what differs and pass what does not: pairs of sides
     made to differ on purpose (by the interpreter variable the script expands, by an
@@ -353,6 +370,8 @@ def main():
     parser.add_argument("--longest", type=float, default=30,
                         help="script tests whose header allows them more seconds are left out")
     parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("--seed-corpus", metavar="DIR",
+                        help="write the scripts as seeds for the differential fuzzer instead of running them")
     args = parser.parse_args()
     native = str(Path(args.native).resolve())
     work = Path(args.work).resolve()
@@ -368,6 +387,9 @@ def main():
         inputs += bench_inputs(Path(args.bench), work, args.filter)
     if args.generated:
         inputs += generated_inputs(args.generated, args.seed, work, args.first)
+    if args.seed_corpus:
+        write_seed_corpus(inputs, Path(args.seed_corpus))
+        return 0
     runner = Runner(native, work, sides, args.sanitized)
     counts, different = compare_all(runner, inputs, args.jobs, args.reduce)
     print(f"differential {modes[0]} / {modes[1]}: {len(inputs)} scripts in {time.time() - started:.1f} s: "

@@ -463,7 +463,8 @@ class ScriptWriter:
         start, end, step = rng.choice([(1, 3, None), (3, 1, -1), (0, 2, 0.5), (1, 0, None), (5, 1, -2),
                                        ("'1'", 3, None), (1.5, 3, None), (1, "'3'", None), (0, 2, 1),
                                        (2147483646, 2147483648, None), (-2147483647, -2147483649, -1),
-                                       (1, 3, "'1'"), (3, 1, -0.5), (1, 2, "1.0"), ("StringLen($g1)", "StringLen($g1) + 1", None)])
+                                       (1, 3, "'1'"), (3, 1, -0.5), (1, 2, "1.0"),
+                                       ("StringLen($g1)", "StringLen($g1) + 1", None)])
         step_text = f" Step {step}" if step is not None else ""
         self.emit(f"For ${counter} = {start} To {end}{step_text}")
         scope.counters.append(counter)
