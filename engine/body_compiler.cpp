@@ -90,6 +90,10 @@ class BodyCompiler {
       return loopControl(line, tokens, pos, first.isKeyword(KeywordId::ExitLoop), safepoint);
     }
     if (first.is(TokenType::EndOfLine)) return true;
+    if (first.isKeyword(KeywordId::Return)) {
+      emit(BodyOp::Return, line, &tokens, pos + 1, safepoint);
+      return true;
+    }
     emit(BodyOp::Statement, line, &tokens, pos, safepoint);
     return true;
   }

@@ -192,6 +192,17 @@ void runCompiledBody(Engine& engine, const CompiledBody& body) {
         at = target < 0 ? at + 1 : target;
         break;
       }
+      case BodyOp::Return: {
+        int pos = instruction.pos;
+        if (!instruction.tokens->at(pos).is(TokenType::EndOfLine)) {
+          Variant value;
+          if (evaluate(engine, *instruction.tokens, pos, value)) return;
+          if (expectEnd(engine, *instruction.tokens, pos)) return;
+          engine.resultSlot = std::move(value);
+        }
+        engine.returnFlag = true;
+        return;
+      }
       case BodyOp::EndBody:
         engine.returnFlag = true;
         return;

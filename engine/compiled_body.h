@@ -24,6 +24,7 @@ enum class BodyOp : uint8_t {
   ForStart,     // For line: loop slot a; to target (past Next) when the loop does not run
   ForStep,      // Next line: loop slot a, variable token pos of tokens; to target while it goes on
   LoopControl,  // ExitLoop/ContinueLoop N at pos: b = 1 for exit; loop list a
+  Return,       // Return, with the value at pos unless the line ends there
   EndBody,      // EndFunc: the function returns
   EndScript,    // past the last line of the main body
 };
