@@ -12,13 +12,24 @@
 namespace zarnik {
 namespace {
 
+// Compiled code keeps the tokens of every line it covers, where the line interpreter
+// keeps those of 256 lines: past this many tokens in all, the remaining bodies (the
+// main body last) stay with the line interpreter, so a script's memory stays a small
+// multiple of its text however long it is.
+constexpr int64_t MaxCompiledTokens = 1 << 18;
+// The compiler recurses once per nesting level; deeper bodies stay with the line
+// interpreter, which keeps no machine stack per level.
+constexpr int MaxCompiledNesting = 200;
+
 class BodyCompiler {
  public:
-  BodyCompiler(Engine& engine, CompiledBody& body) : engine_(engine), body_(body) {}
+  BodyCompiler(Engine& engine, CompiledBody& body, int64_t& tokenBudget)
+      : engine_(engine), body_(body), tokenBudget_(tokenBudget) {}
 
   // Compiles lines first..last of one nesting level; false when the body cannot be
   // compiled.
   bool range(int first, int last) {
+    if (++depth_ > MaxCompiledNesting) return false;
     for (int line = first; line <= last;) {
       const TokenList* tokens = lineTokens(line);
       if (!tokens) return false;
@@ -26,6 +37,7 @@ class BodyCompiler {
       if (!next) return false;
       line = *next;
     }
+    --depth_;
     return true;
   }
 
@@ -41,6 +53,8 @@ class BodyCompiler {
   const TokenList* lineTokens(int line) {
     TokenListRef tokens;
     if (tokenizeLine(engine_, line, tokens)) return nullptr;
+    tokenBudget_ -= tokens->count();
+    if (tokenBudget_ < 0) return nullptr;
     const TokenList* list = tokens.get();
     body_.held.push_back(std::move(tokens));
     return list;
@@ -296,6 +310,8 @@ class BodyCompiler {
 
   Engine& engine_;
   CompiledBody& body_;
+  int64_t& tokenBudget_;
+  int depth_ = 0;
   std::vector<int32_t> loopStack_;
   std::vector<PendingJump> pending_;
 };
@@ -306,20 +322,24 @@ void compileScript(Engine& engine) {
   const int lineCount = engine.lines.count();
   engine.compiled.reset(lineCount);
   const int savedLine = engine.currentLine;
+  int64_t tokenBudget = MaxCompiledTokens;
 
   for (int row = 0; row < engine.functions.count(); ++row) {
     const UserFunction& function = engine.functions.at(row);
     if (function.lastLine <= function.firstLine) continue;
     auto body = std::make_unique<CompiledBody>();
-    BodyCompiler compiler(engine, *body);
-    if (!compiler.range(function.firstLine + 1, function.lastLine - 1)) continue;
-    if (!compiler.lineTokens(function.lastLine)) continue;
+    BodyCompiler compiler(engine, *body, tokenBudget);
+    const int64_t budgetBefore = tokenBudget;
+    if (!compiler.range(function.firstLine + 1, function.lastLine - 1) || !compiler.lineTokens(function.lastLine)) {
+      tokenBudget = budgetBefore;  // its tokens go with it
+      continue;
+    }
     compiler.finish(BodyOp::EndBody, function.lastLine);
     engine.compiled.set(function.firstLine + 1, std::move(body));
   }
 
   auto body = std::make_unique<CompiledBody>();
-  BodyCompiler compiler(engine, *body);
+  BodyCompiler compiler(engine, *body, tokenBudget);
   if (compiler.range(1, lineCount)) {
     compiler.finish(BodyOp::EndScript, lineCount + 1);
     engine.compiled.set(1, std::move(body));
