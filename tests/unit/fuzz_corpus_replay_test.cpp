@@ -3,11 +3,14 @@
 // the sanitizers in theirs.
 #include <doctest/doctest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tests/unit/differential_fuzz_entry.h"
 #include "tests/unit/regex_fuzz_entry.h"
 #include "tests/unit/script_fuzz_entry.h"
 
@@ -41,4 +44,17 @@ TEST_CASE("regex: the fuzzing corpus replays cleanly") {
 // Every script runs to its end (or its deadline) without fault.
 TEST_CASE("scripts: the fuzzing corpus replays cleanly") {
   replayCorpus("script", [](const uint8_t* data, size_t size) { zarnik::testing::scriptFuzzOne(data, size); });
+}
+
+// Every saved script prints the same and ends the same under both interpreters.
+TEST_CASE("differential: the fuzzing corpus agrees under both interpreters") {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zarnik-differential-replay-" + std::to_string(getpid()));
+  replayCorpus("differential", [&](const uint8_t* data, size_t size) {
+    const auto result = zarnik::testing::differentialFuzzOne(data, size, folder);
+    INFO("lines: " << result.lines.out << result.lines.err << "exit " << result.lines.exitCode);
+    INFO("vm: " << result.vm.out << result.vm.err << "exit " << result.vm.exitCode);
+    CHECK(result.verdict != zarnik::testing::Verdict::Different);
+  });
+  std::filesystem::remove_all(folder);
 }

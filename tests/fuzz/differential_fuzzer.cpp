@@ -1,0 +1,54 @@
+// libFuzzer target holding the two interpreters to each other: every input script runs
+// under the line interpreter and under the VM (see differential_fuzz_entry.h), and a
+// difference in standard output, standard error or exit code that each of them
+// repeats stops the fuzzer with the script and both runs printed.
+//
+//   tests/differential/run_differential.py --native build/native/zarnik-native --work /tmp/diff \
+//       --scripts tests/scripts --bench bench --generated 200 --seed-corpus build/fuzz/differential-seeds
+//   build/fuzz/differential_fuzzer -dict=tests/fuzz/script.dict -timeout=20 -rss_limit_mb=3072 \
+//       build/fuzz/differential-corpus tests/fuzz/corpus/differential build/fuzz/differential-seeds
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/unit/differential_fuzz_entry.h"
+
+namespace {
+
+std::filesystem::path runFolder;
+
+void show(const char* title, const std::string& text) {
+  constexpr size_t Shown = 8000;
+  std::fprintf(stderr, "---- %s (%zu bytes)\n%s%s\n", title, text.size(), text.substr(0, Shown).c_str(),
+               text.size() > Shown ? "\n..." : "");
+}
+
+}  // namespace
+
+// Scripts may write files: each run gets an empty folder of its own, never the
+// fuzzer's working folder, where relative corpus and dictionary paths lead.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char scratch[] = "/tmp/zarnik-differential-XXXXXX";
+  if (mkdtemp(scratch) == nullptr) {
+    std::perror("differential_fuzzer: scratch folder");
+    std::exit(1);
+  }
+  runFolder = std::filesystem::path(scratch) / "run";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zarnik::testing;
+  const DifferentialResult result = differentialFuzzOne(data, size, runFolder);
+  if (result.verdict != Verdict::Different) return 0;
+  std::fprintf(stderr, "\nthe interpreters differ\n");
+  show("script", result.script);
+  show("lines: standard output", result.lines.out);
+  show("lines: standard error", result.lines.err);
+  show("vm: standard output", result.vm.out);
+  show("vm: standard error", result.vm.err);
+  std::fprintf(stderr, "---- exit code: lines %d, vm %d\n", result.lines.exitCode, result.vm.exitCode);
+  std::abort();
+}
