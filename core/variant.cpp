@@ -6,6 +6,7 @@
 
 #include "core/platform.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -221,78 +222,146 @@ std::unique_ptr<ArrayData> copyArray(const ArrayData& source) {
 
 }  // namespace
 
-Variant::Variant(Variant&& other) noexcept
-    : type_(other.type_),
-      payload_(other.payload_),
-      textCached_(other.textCached_),
-      text_(std::move(other.text_)),
-      array_(std::move(other.array_)) {
-  other.type_ = VariantType::Int32;
-  other.payload_.int64 = 0;
-  other.textCached_ = false;
+namespace {
+
+// TextData come from chunks that stay with the process, and a released one waits on a
+// free list for the next text, with its buffer when that is small: a loop that builds
+// and drops short texts, or a split whose parts replace the last split's, then costs
+// no call of the C library at all. What the list keeps is bounded by the most texts
+// that were alive at once, as the C library's own free lists would be. Values belong
+// to the script thread alone, so the list needs no lock. Under AddressSanitizer every
+// TextData is its own allocation, so that a use after release is still caught.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARNIK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZARNIK_ADDRESS_SANITIZER)
+
+TextData* newText() { return new TextData; }
+void freeText(TextData* data) { delete data; }
+
+#else
+
+constexpr size_t TextChunk = 256;
+constexpr size_t KeptTextCapacity = 128;
+// Never destroyed: Variants in static storage are released after this file's statics
+// would have been.
+std::vector<TextData*>* freeTexts = nullptr;
+std::vector<TextData*>* textChunks = nullptr;
+
+[[gnu::noinline]] void addTextChunk() {
+  if (!freeTexts) {
+    freeTexts = new std::vector<TextData*>;
+    textChunks = new std::vector<TextData*>;
+  }
+  TextData* chunk = new TextData[TextChunk];
+  textChunks->push_back(chunk);
+  for (size_t i = TextChunk; i-- > 0;) freeTexts->push_back(&chunk[i]);
+}
+
+TextData* newText() {
+  if (!freeTexts || freeTexts->empty()) addTextChunk();
+  TextData* data = freeTexts->back();
+  freeTexts->pop_back();
+  return data;
+}
+
+void freeText(TextData* data) {
+  if (data->text.capacity() > KeptTextCapacity) {
+    std::string().swap(data->text);
+  } else {
+    data->text.clear();
+  }
+  data->users = 1;
+  freeTexts->push_back(data);
+}
+
+#endif
+
+TextData* newText(std::string_view text) {
+  TextData* data = newText();
+  data->text.assign(text.data(), text.size());
+  return data;
+}
+
+}  // namespace
+
+void Variant::destroy() {
+  if (type_ == VariantType::Array) delete payload_.array;
+  if (text_) releaseText();
+}
+
+void Variant::releaseArray() {
+  delete payload_.array;
+  payload_.int64 = 0;
+}
+
+void Variant::releaseText() {
+  if (text_->users > 1) {
+    --text_->users;
+  } else {
+    freeText(text_);
+  }
+  text_ = nullptr;
+}
+
+namespace {
+
+// A text of our own kept as a number's cache buffer keeps at most this much room: a
+// variable that held a megabyte and now counts lines does not keep the megabyte.
+constexpr size_t KeptCacheCapacity = 64;
+
+}  // namespace
+
+void Variant::leaveForScalar() {
+  if (type_ == VariantType::Array) {
+    releaseArray();
+  } else if (type_ == VariantType::String) {
+    if (text_->users > 1) {
+      releaseText();
+    } else if (text_->text.capacity() > KeptCacheCapacity) {
+      std::string().swap(text_->text);
+    }
+  }
+  textCached_ = false;
+}
+
+TextData& Variant::ownText() {
+  if (text_ && text_->users > 1) {
+    --text_->users;
+    text_ = nullptr;
+  }
+  if (!text_) text_ = newText();
+  return *text_;
 }
 
 Variant& Variant::moveSlow(Variant& other) noexcept {
-  if (this != &other) {
-    // other may live inside our own array; take it before releasing anything.
-    std::unique_ptr<ArrayData> keep = std::move(array_);
-    if (sharesText()) leaveSharedText();
-    type_ = other.type_;
-    payload_ = other.payload_;
-    textCached_ = other.textCached_;
-    text_ = std::move(other.text_);
-    array_ = std::move(other.array_);
-    other.type_ = VariantType::Int32;
-    other.payload_.int64 = 0;
-    other.textCached_ = false;
+  // other may live inside our own array: take it before letting anything go.
+  ArrayData* oldArray = type_ == VariantType::Array ? payload_.array : nullptr;
+  TextData* oldText = text_;
+  type_ = other.type_;
+  textCached_ = other.textCached_;
+  payload_ = other.payload_;
+  text_ = other.text_;
+  other.forget();
+  if (oldText) {
+    if (!text_ && type_ != VariantType::String && oldText->users == 1 &&
+        oldText->text.capacity() <= KeptCacheCapacity) {
+      text_ = oldText;  // the buffer of our old text becomes the new value's cache
+    } else if (oldText->users > 1) {
+      --oldText->users;
+    } else {
+      freeText(oldText);
+    }
   }
+  delete oldArray;
   return *this;
 }
 
-void Variant::release() {
-  array_.reset();
-  if (sharesText()) leaveSharedText();
-  textCached_ = false;
-}
-
-void Variant::leaveSharedText() {
-  if (--payload_.shared->users == 0) delete payload_.shared;
-  payload_.int64 = 0;
-}
-
-void Variant::takeSharedText() {
-  SharedText* shared = payload_.shared;
-  if (shared->users == 1) {
-    text_ = std::move(shared->text);
-    delete shared;
-  } else {
-    text_ = shared->text;
-    --shared->users;
-  }
-  payload_.int64 = 0;
-}
-
-// Makes this String hold other's text, sharing it. A long text other still holds by
-// itself moves into a SharedText first: that changes how other holds its value, not
-// the value, so it is done on a const other.
-void Variant::shareText(const Variant& other) {
-  SharedText* shared = other.payload_.shared;
-  if (!shared) {
-    shared = new SharedText{std::move(other.text_), 1};
-    const_cast<Variant&>(other).payload_.shared = shared;
-  }
-  ++shared->users;  // before releasing anything: other may live in our own array
-  if (array_ || sharesText()) release();
-  if (text_.capacity() > SharedTextMinimum) std::string().swap(text_);
-  type_ = VariantType::String;
-  payload_.shared = shared;
-  textCached_ = false;
-}
-
 void Variant::reset() {
-  array_.reset();
-  if (sharesText()) leaveSharedText();
-  std::string().swap(text_);
+  if (type_ == VariantType::Array) releaseArray();
+  if (text_) releaseText();
   type_ = VariantType::Int32;
   payload_.int64 = 0;
   textCached_ = false;
@@ -314,15 +383,18 @@ void Variant::setString(std::string_view text) {
 
 void Variant::setValueText(std::string_view text) {
   checkLength(text.size());
-  if (array_) {
+  if (type_ == VariantType::Array) {
     // text may point into one of our elements.
     std::string copy(text);
-    release();
-    text_ = std::move(copy);
+    releaseArray();
+    ownText().text = std::move(copy);
+  } else if (text_ && text_->users == 1) {
+    text_->text.assign(text.data(), text.size());  // safe when text is part of it
   } else {
-    // text may point into our shared text, which stays alive until the copy is made.
-    text_.assign(text.data(), text.size());
-    if (sharesText()) leaveSharedText();
+    // text may point into the text we share, which stays alive until the copy is made.
+    TextData* fresh = newText(text);
+    if (text_) releaseText();
+    text_ = fresh;
   }
   type_ = VariantType::String;
   payload_.int64 = 0;
@@ -338,15 +410,15 @@ void Variant::setString(std::string&& text) {
 void Variant::setValueText(std::string&& text) {
   checkLength(text.size());
   std::string keep = std::move(text);
-  if (array_ || sharesText()) release();
-  text_ = std::move(keep);
+  if (type_ == VariantType::Array) releaseArray();
+  ownText().text = std::move(keep);
   type_ = VariantType::String;
   payload_.int64 = 0;
   textCached_ = false;
 }
 
 void Variant::setPointer(uintptr_t v) {
-  if (array_ || sharesText()) release();
+  if (type_ >= VariantType::String) leaveForScalar();
   type_ = VariantType::Pointer;
   payload_.int64 = 0;
   payload_.pointer = v;
@@ -354,7 +426,7 @@ void Variant::setPointer(uintptr_t v) {
 }
 
 void Variant::setReference(Variant* target) {
-  if (array_ || sharesText()) release();
+  if (type_ >= VariantType::String) leaveForScalar();
   type_ = VariantType::Reference;
   payload_.int64 = 0;
   payload_.reference = target;
@@ -364,75 +436,76 @@ void Variant::setReference(Variant* target) {
 void Variant::assignSlow(const Variant& other) {
   if (this == &other) return;
   switch (other.type_) {
-    case VariantType::String:
-      if (other.payload_.shared || other.text_.size() >= SharedTextMinimum) {
-        shareText(other);
-      } else {
-        setString(std::string_view(other.text_));
-      }
-      return;
-    case VariantType::Array: {
-      std::unique_ptr<ArrayData> copy = copyArray(*other.array_);
-      array_ = std::move(copy);
-      type_ = VariantType::Array;
+    case VariantType::String: {
+      TextData* shared = other.text_;
+      ++shared->users;  // before letting anything go: other may live in our own array
+      if (type_ == VariantType::Array) releaseArray();
+      if (text_) releaseText();
+      text_ = shared;
+      type_ = VariantType::String;
       payload_.int64 = 0;
       textCached_ = false;
       return;
     }
+    case VariantType::Array: {
+      ArrayData* copy = copyArray(*other.payload_.array).release();
+      if (type_ == VariantType::Array) releaseArray();
+      else if (type_ == VariantType::String) leaveForScalar();
+      type_ = VariantType::Array;
+      payload_.array = copy;
+      textCached_ = false;
+      return;
+    }
     default: {
-      // Keep a reference's or a number's payload; an array of ours may hold other.
+      // A number, a reference or a pointer: the payload is the value (read before an
+      // array of ours that may hold other goes).
       const Payload payload = other.payload_;
       const VariantType type = other.type_;
-      const bool cached = other.textCached_;
-      if (cached) {
-        std::string text = other.text_;
-        if (array_ || sharesText()) release();
-        text_ = std::move(text);
-      } else if (array_ || sharesText()) {
-        release();
-      }
+      if (type_ >= VariantType::String) leaveForScalar();
       type_ = type;
       payload_ = payload;
-      textCached_ = cached;
+      textCached_ = false;
       return;
     }
   }
 }
 
-const std::string& Variant::toText() const {
-  if (type_ == VariantType::String) return stringText();
-  if (textCached_) return text_;
-  char buffer[40];
+size_t Variant::formatScalar(char* buffer) const {
   switch (type_) {
-    case VariantType::Int32: {
-      auto result = std::to_chars(buffer, buffer + sizeof buffer, payload_.int32);
-      text_.assign(buffer, result.ptr);
-      break;
-    }
-    case VariantType::Int64: {
-      auto result = std::to_chars(buffer, buffer + sizeof buffer, payload_.int64);
-      text_.assign(buffer, result.ptr);
-      break;
-    }
+    case VariantType::Int32:
+      return static_cast<size_t>(std::to_chars(buffer, buffer + ScalarTextMaximum, payload_.int32).ptr - buffer);
+    case VariantType::Int64:
+      return static_cast<size_t>(std::to_chars(buffer, buffer + ScalarTextMaximum, payload_.int64).ptr - buffer);
     case VariantType::Double:
-      std::snprintf(buffer, sizeof buffer, "%.15g", payload_.real);
-      text_ = buffer;
-      break;
+      return static_cast<size_t>(std::snprintf(buffer, ScalarTextMaximum, "%.15g", payload_.real));
     case VariantType::Pointer:
       // Eight digits for 32-bit handles; a 64-bit build may hold wider values.
       if (payload_.pointer > 0xFFFFFFFFu) {
-        std::snprintf(buffer, sizeof buffer, "%016llX", static_cast<unsigned long long>(payload_.pointer));
-      } else {
-        std::snprintf(buffer, sizeof buffer, "%08X", static_cast<unsigned>(payload_.pointer));
+        return static_cast<size_t>(
+            std::snprintf(buffer, ScalarTextMaximum, "%016llX", static_cast<unsigned long long>(payload_.pointer)));
       }
-      text_ = buffer;
-      break;
+      return static_cast<size_t>(std::snprintf(buffer, ScalarTextMaximum, "%08X", static_cast<unsigned>(payload_.pointer)));
     default:
-      text_.clear();
-      break;
+      return 0;
   }
+}
+
+const std::string& Variant::formatText() const {
+  char buffer[ScalarTextMaximum];
+  const size_t length = formatScalar(buffer);
+  if (!text_) text_ = newText();
+  text_->text.assign(buffer, length);
   textCached_ = true;
-  return text_;
+  return text_->text;
+}
+
+void Variant::appendTextTo(std::string& out) const {
+  if (type_ == VariantType::String || textCached_) {
+    out += text_->text;
+    return;
+  }
+  char buffer[ScalarTextMaximum];
+  out.append(buffer, formatScalar(buffer));
 }
 
 double Variant::toDouble() const {
@@ -493,7 +566,7 @@ void Variant::makeText() {
     setString(std::string_view());
     return;
   }
-  toText();
+  toText();  // the cache, ours alone, becomes the value
   type_ = VariantType::String;
   payload_.int64 = 0;
   textCached_ = false;
@@ -510,14 +583,23 @@ void Variant::divide(const Variant& right) {
 
 void Variant::concat(const Variant& right) {
   makeText();
-  if (sharesText()) takeSharedText();
-  checkLength(text_.size() + (&right == this ? text_.size() : right.toText().size()));
-  if (&right == this) {
-    const std::string copy = text_;
-    text_ += copy;
+  char buffer[ScalarTextMaximum];
+  std::string_view tail;
+  if (right.type_ == VariantType::String || right.textCached_) {
+    tail = right.text_->text;  // may be our own text: appending a text to itself is safe
   } else {
-    text_ += right.toText();
+    tail = std::string_view(buffer, right.formatScalar(buffer));
   }
+  checkLength(text_->text.size() + tail.size());
+  if (text_->users > 1) {
+    // Copy on write: the other holders keep the text as it was (and tail with it).
+    TextData* mine = newText();
+    mine->text.reserve(text_->text.size() + tail.size());
+    mine->text = text_->text;
+    --text_->users;
+    text_ = mine;
+  }
+  text_->text.append(tail.data(), tail.size());
 }
 
 void Variant::logicalNot() { setInt32(toInt32() == 0 ? 1 : 0); }
@@ -527,27 +609,26 @@ int Variant::orderSlow(const Variant& right) const { return orderOf(*this, right
 bool Variant::strictEquals(const Variant& right) const { return toText() == right.toText(); }
 
 void Variant::makeArray() {
-  if (type_ == VariantType::Array && array_) return;
-  if (sharesText()) leaveSharedText();
-  array_ = std::make_unique<ArrayData>();
+  if (type_ == VariantType::Array) return;
+  if (type_ == VariantType::String) leaveForScalar();
+  payload_.array = new ArrayData;
   type_ = VariantType::Array;
-  payload_.int64 = 0;
   textCached_ = false;
 }
 
 void Variant::beginSubscripts() {
-  if (array_) array_->pushed = 0;
+  if (items()) items()->pushed = 0;
 }
 
 bool Variant::pushSubscript(int32_t value) {
-  if (!array_ || array_->pushed >= MaxDimensions) return false;
-  array_->subscripts[static_cast<size_t>(array_->pushed++)] = value;
+  if (!items() || items()->pushed >= MaxDimensions) return false;
+  items()->subscripts[static_cast<size_t>(items()->pushed++)] = value;
   return true;
 }
 
 bool Variant::dimension() {
-  if (!array_) return false;
-  ArrayData& a = *array_;
+  if (!items()) return false;
+  ArrayData& a = *items();
   a.blocks.clear();
   a.blocks.shrink_to_fit();
   a.total = 0;
@@ -567,8 +648,8 @@ bool Variant::dimension() {
 }
 
 bool Variant::subscriptsValid() const {
-  if (!array_) return false;
-  const ArrayData& a = *array_;
+  if (!items()) return false;
+  const ArrayData& a = *items();
   if (a.pushed != a.dimensions || a.dimensions == 0) return false;
   for (int i = 0; i < a.pushed; ++i) {
     const int32_t v = a.subscripts[static_cast<size_t>(i)];
@@ -579,7 +660,7 @@ bool Variant::subscriptsValid() const {
 
 int32_t Variant::flatIndex() const {
   if (!subscriptsValid()) return -1;
-  const ArrayData& a = *array_;
+  const ArrayData& a = *items();
   int64_t index = 0;
   for (int i = 0; i < a.dimensions; ++i) {
     index = index * a.sizes[static_cast<size_t>(i)] + a.subscripts[static_cast<size_t>(i)];
@@ -594,8 +675,8 @@ Variant* Variant::element() {
 }
 
 Variant* Variant::element(const int32_t* subscripts, int count) {
-  if (!array_) return nullptr;
-  const ArrayData& a = *array_;
+  if (!items()) return nullptr;
+  const ArrayData& a = *items();
   if (count != a.dimensions || count == 0) return nullptr;
   int64_t index = 0;
   for (int i = 0; i < count; ++i) {
@@ -608,30 +689,30 @@ Variant* Variant::element(const int32_t* subscripts, int count) {
 }
 
 Variant* Variant::elementAt(int32_t flat) {
-  if (!array_ || flat < 0 || flat >= array_->total) return nullptr;
+  if (!items() || flat < 0 || flat >= items()->total) return nullptr;
   const size_t index = static_cast<size_t>(flat / ArrayBlockSize);
-  std::unique_ptr<Variant[]>& block = array_->blocks[index];
-  if (!block) block = std::make_unique<Variant[]>(static_cast<size_t>(blockLength(array_->total, index)));
+  std::unique_ptr<Variant[]>& block = items()->blocks[index];
+  if (!block) block = std::make_unique<Variant[]>(static_cast<size_t>(blockLength(items()->total, index)));
   return &block[static_cast<size_t>(flat % ArrayBlockSize)];
 }
 
 const Variant* Variant::peekElement(int32_t flat) const {
-  if (!array_ || flat < 0 || flat >= array_->total) return nullptr;
-  const std::unique_ptr<Variant[]>& block = array_->blocks[static_cast<size_t>(flat / ArrayBlockSize)];
+  if (!items() || flat < 0 || flat >= items()->total) return nullptr;
+  const std::unique_ptr<Variant[]>& block = items()->blocks[static_cast<size_t>(flat / ArrayBlockSize)];
   return block ? &block[static_cast<size_t>(flat % ArrayBlockSize)] : nullptr;
 }
 
 int32_t Variant::dimensionSize(int32_t i) const {
-  if (!array_) return 0;
-  if (i == 0) return array_->dimensions;
-  if (i >= 1 && i <= array_->dimensions) return array_->sizes[static_cast<size_t>(i - 1)];
+  if (!items()) return 0;
+  if (i == 0) return items()->dimensions;
+  if (i >= 1 && i <= items()->dimensions) return items()->sizes[static_cast<size_t>(i - 1)];
   return 0;
 }
 
 void Variant::copyPreserving(const Variant& old) {
-  if (!array_ || !old.array_) return;
-  ArrayData& target = *array_;
-  const ArrayData& source = *old.array_;
+  if (!items() || !old.items()) return;
+  ArrayData& target = *items();
+  const ArrayData& source = *old.items();
   if (target.dimensions == 0 || target.dimensions != source.dimensions) return;
   const int dims = target.dimensions;
   std::array<int32_t, MaxDimensions> limit{};

@@ -1,12 +1,16 @@
 // Variant: the one value type of the language, and VariantList, the argument list of
 // built-in functions.
 //
-// A Variant is a small tagged record: a type code (the numbers are what VarType
-// returns), an 8-byte payload read according to the type, and a text buffer. For a
-// String the buffer is the value itself; for every other type it is a cache of the
-// string form, filled on the first toText and dropped whenever the value changes,
-// because scripts print and concatenate the same number over and over. Arrays are
-// owned through ArrayData and copied deeply on assign, so arrays have value semantics.
+// A Variant is a 24-byte tagged record: a type code (the numbers are what VarType
+// returns), an 8-byte payload read according to the type, and a pointer to a TextData.
+// For a String the TextData is the value itself, immutable while more than one Variant
+// holds it: a copy of a String is a count, and a String with one holder is changed
+// (appended to) in place. For every other type the TextData is this Variant's own cache
+// of the string form, filled on the first toText and marked stale whenever the value
+// changes, because scripts print and concatenate the same number over and over; it is
+// kept for the next number so that a loop variable formats into the same buffer.
+// An Array's payload points at its ArrayData, owned by this Variant and copied deeply
+// on assign, so arrays have value semantics.
 // A Reference points at a Variant owned elsewhere and exists only while a ByRef
 // argument travels from a call site into a user function; a Pointer is an opaque
 // handle that is compared and printed but never dereferenced.
@@ -14,10 +18,8 @@
 // Text is 8-bit (the ANSI code page) and never holds a NUL byte: setString cuts at the
 // first NUL so that every consumer can treat the text as a C string.
 //
-// A long String's text is shared by the copies of the value (SharedText) until one of
-// them changes: a script hands the same megabyte of text to built-in after built-in,
-// and copying it into every argument would cost more than most built-ins do. Values
-// belong to the script thread alone, so the count of users is a plain integer.
+// Values belong to the script thread alone, so the counts of holders are plain
+// integers.
 #pragma once
 
 #include <array>
@@ -44,13 +46,12 @@ enum class VariantType : int32_t {
 
 class Variant;
 
-// The text of a long String and the number of Variants holding it. Texts shorter than
-// SharedTextMinimum are copied: for them a copy costs less than the sharing.
-struct SharedText {
+// The text of a String and the number of Variants holding it, or the cached string form
+// of a number (then its Variant's alone, users 1).
+struct TextData {
   std::string text;
   uint32_t users = 1;
 };
-inline constexpr size_t SharedTextMinimum = 256;
 
 // The storage of an array: its elements in row-major order (last subscript fastest),
 // in blocks of ArrayBlockSize that are created, as Int32 0s, when one of their
@@ -71,23 +72,27 @@ class Variant {
  public:
   Variant() = default;  // Int32 0
   Variant(const Variant& other) { assign(other); }
-  Variant(Variant&& other) noexcept;
+  Variant(Variant&& other) noexcept
+      : type_(other.type_), textCached_(other.textCached_), payload_(other.payload_), text_(other.text_) {
+    other.forget();
+  }
   Variant& operator=(const Variant& other) {
     if (this != &other) assign(other);
     return *this;
   }
   Variant& operator=(Variant&& other) noexcept {
-    if (this != &other && !array_ && !other.array_ && other.type_ != VariantType::String && !sharesText()) {
-      // Numbers, pointers and references: the payload is the whole value.
-      type_ = other.type_;
-      payload_ = other.payload_;
-      textCached_ = false;
-      return *this;
-    }
-    return moveSlow(other);
+    if (this == &other) return *this;
+    if (text_ || type_ == VariantType::Array) return moveSlow(other);
+    // Nothing of ours to let go: the fields are the whole value.
+    type_ = other.type_;
+    textCached_ = other.textCached_;
+    payload_ = other.payload_;
+    text_ = other.text_;
+    other.forget();
+    return *this;
   }
   ~Variant() {
-    if (sharesText()) leaveSharedText();
+    if (text_ || type_ == VariantType::Array) destroy();
   }
 
   static Variant fromInt32(int32_t v) { Variant r; r.setInt32(v); return r; }
@@ -98,20 +103,20 @@ class Variant {
 
   // --- setting (each releases what the Variant owned before) ---
   void setInt32(int32_t v) {
-    if (array_ || sharesText()) release();
+    if (type_ >= VariantType::String) leaveForScalar();
     type_ = VariantType::Int32;
     payload_.int64 = 0;
     payload_.int32 = v;
     textCached_ = false;
   }
   void setInt64(int64_t v) {
-    if (array_ || sharesText()) release();
+    if (type_ >= VariantType::String) leaveForScalar();
     type_ = VariantType::Int64;
     payload_.int64 = v;
     textCached_ = false;
   }
   void setDouble(double v) {
-    if (array_ || sharesText()) release();
+    if (type_ >= VariantType::String) leaveForScalar();
     type_ = VariantType::Double;
     payload_.real = v;
     textCached_ = false;
@@ -125,9 +130,9 @@ class Variant {
   void setString(const char* text) { setString(std::string_view(text)); }
   void setPointer(uintptr_t v);
   void setReference(Variant* target);
-  void assign(const Variant& other) {  // deep copy; arrays included
+  void assign(const Variant& other) {  // a copy as far as any script can tell; arrays included
     // A number is its payload; its cached text is not worth copying.
-    if (other.isNumber() && !array_ && !sharesText()) {
+    if (other.isNumber() && type_ < VariantType::String) {
       type_ = other.type_;
       payload_ = other.payload_;
       textCached_ = false;
@@ -149,10 +154,16 @@ class Variant {
   bool isArray() const { return type_ == VariantType::Array; }
   bool isReference() const { return type_ == VariantType::Reference; }
   bool isPointer() const { return type_ == VariantType::Pointer; }
-  // A String whose text other copies may hold too.
-  bool sharesText() const { return type_ == VariantType::String && payload_.shared != nullptr; }
+  // A String whose text other copies hold too.
+  bool sharesText() const { return type_ == VariantType::String && text_->users > 1; }
 
-  const std::string& toText() const;  // String: the value; others: cached string form
+  const std::string& toText() const {  // String: the value; others: cached string form
+    if (type_ == VariantType::String || textCached_) return text_->text;
+    return formatText();
+  }
+  // Appends the string form to out without caching it: a number concatenated once
+  // costs no buffer of its own.
+  void appendTextTo(std::string& out) const;
   double toDouble() const;
   int32_t toInt32() const;
   int64_t toInt64() const;
@@ -225,17 +236,31 @@ class Variant {
   void setIntegers(std::initializer_list<int32_t> values);  // a one-dimensional array of these numbers
   Variant* elementAt(int32_t flat);       // slot by row-major index, created on first use; null if out of range
   const Variant* peekElement(int32_t flat) const;  // null when out of range or its block never used
-  ArrayData* arrayData() { return array_.get(); }
-  const ArrayData* arrayData() const { return array_.get(); }
+  ArrayData* arrayData() { return isArray() ? payload_.array : nullptr; }
+  const ArrayData* arrayData() const { return isArray() ? payload_.array : nullptr; }
 
  private:
-  void release();
-  void leaveSharedText();
-  void takeSharedText();  // this Variant's own copy of its shared text, in text_
-  void shareText(const Variant& other);
-  // The text of a String: its own, or the shared one.
-  const std::string& stringText() const { return payload_.shared ? payload_.shared->text : text_; }
-  void changed() { textCached_ = false; }
+  // After a move: Int32 0 holding nothing.
+  void forget() {
+    type_ = VariantType::Int32;
+    textCached_ = false;
+    payload_.int64 = 0;
+    text_ = nullptr;
+  }
+  void destroy();
+  ArrayData* items() const { return type_ == VariantType::Array ? payload_.array : nullptr; }
+  // A String or Array about to become a number or pointer: the array goes, a shared
+  // text is left to its other holders, a text of our own stays as the cache buffer.
+  void leaveForScalar();
+  void releaseArray();
+  void releaseText();
+  // text_ made a TextData of this Variant's alone (its content unspecified).
+  TextData& ownText();
+  const std::string& formatText() const;
+  // The string form of a number or pointer in buffer (ScalarTextMaximum bytes); its length.
+  static constexpr size_t ScalarTextMaximum = 40;
+  size_t formatScalar(char* buffer) const;
+  const std::string& stringText() const { return text_->text; }
   void assignSlow(const Variant& other);
   Variant& moveSlow(Variant& other) noexcept;
   bool isInt32OrDouble() const { return type_ == VariantType::Int32 || type_ == VariantType::Double; }
@@ -260,17 +285,17 @@ class Variant {
   bool isTrueSlow() const;
 
   VariantType type_ = VariantType::Int32;
+  mutable bool textCached_ = false;
   union Payload {
     int32_t int32;
     int64_t int64;
     double real;
     Variant* reference;
     uintptr_t pointer;
-    SharedText* shared;  // a String: its shared text, or null when text_ holds it
+    ArrayData* array;  // an Array's elements, this Variant's alone
   } payload_{.int64 = 0};
-  mutable bool textCached_ = false;
-  mutable std::string text_;
-  std::unique_ptr<ArrayData> array_;
+  // A String's text (never null for a String), or the cache of the string form.
+  mutable TextData* text_ = nullptr;
 };
 
 // The arguments of a built-in call. Reading past the end yields an Int32 0 owned by

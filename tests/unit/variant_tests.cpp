@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/variant.h"
 
@@ -44,7 +45,14 @@ TEST_CASE("toText of each type") {
       {Variant::fromPointer(0x1A2B), "00001A2B"},
       {array2d(2, 2), ""},
   };
-  for (const Case& c : cases) CHECK(c.value.toText() == c.text);
+  for (const Case& c : cases) {
+    std::string appended = "<";
+    c.value.appendTextTo(appended);  // without the cache, then with it
+    CHECK(appended == std::string("<") + c.text);
+    CHECK(c.value.toText() == c.text);
+    c.value.appendTextTo(appended);
+    CHECK(appended == std::string("<") + c.text + c.text);
+  }
 }
 
 TEST_CASE("string conversions to numbers") {
@@ -278,47 +286,83 @@ TEST_CASE("strings cut at an embedded NUL and the text cache follows changes") {
   CHECK(n.toText() == "6");
 }
 
-// Long texts are shared between copies until one of them changes; every copy must keep
+// Texts are shared between copies until one of them changes; every copy must keep
 // reading its own value whatever happens to the others.
-TEST_CASE("copies of a long text keep their own value whatever happens to the others") {
-  const std::string base(1000, 'x');
-  struct Case {
-    const char* name;
-    std::function<void(Variant& changed, Variant& other)> change;
-    std::string expected;  // the changed copy's text afterwards
-  };
-  const Case cases[] = {
-      {"concat", [](Variant& v, Variant&) { v.concat(str("!")); }, base + "!"},
-      {"concat with the other copy", [](Variant& v, Variant& o) { v.concat(o); }, base + base},
-      {"concat with itself", [](Variant& v, Variant&) { v.concat(v); }, base + base},
-      {"set to part of its own text", [](Variant& v, Variant&) { v.setString(std::string_view(v.toText()).substr(995)); },
-       "xxxxx"},
-      {"set to a moved string", [](Variant& v, Variant&) { v.setString(std::string("moved")); }, "moved"},
-      {"set to a number", [](Variant& v, Variant&) { v.setInt32(7); }, "7"},
-      {"added to", [](Variant& v, Variant&) { v.add(i32(1)); }, "1"},
-      {"made an array", [](Variant& v, Variant&) { CHECK(v.setArray1D(3)); }, ""},
-      {"moved over", [](Variant& v, Variant&) { v = str("small"); }, "small"},
-      {"moved from", [](Variant& v, Variant&) { Variant taken = std::move(v); v.setString("left"); }, "left"},
-      {"reset", [](Variant& v, Variant&) { v.reset(); }, "0"},
-      {"copied again and changed through the copy",
-       [](Variant& v, Variant&) { Variant third = v; third.concat(str("3")); v.concat(third); },
-       base + base + "3"},
-  };
-  for (const Case& c : cases) {
-    CAPTURE(c.name);
-    Variant original = Variant::fromString(base);
-    Variant copy = original;
-    CHECK(copy.sharesText());
-    c.change(copy, original);
-    CHECK(copy.toText() == c.expected);
-    CHECK(original.toText() == base);
-    // And the other way round: the original changes, the copy keeps the text.
-    Variant first = Variant::fromString(base);
-    Variant second = first;
-    c.change(first, second);
-    CHECK(first.toText() == c.expected);
-    CHECK(second.toText() == base);
+TEST_CASE("copies of a text keep their own value whatever happens to the others") {
+  for (const std::string& base : {std::string(1000, 'x'), std::string("xyz")}) {
+    CAPTURE(base.size());
+    struct Case {
+      const char* name;
+      std::function<void(Variant& changed, Variant& other)> change;
+      std::string expected;  // the changed copy's text afterwards
+    };
+    const Case cases[] = {
+        {"concat", [](Variant& v, Variant&) { v.concat(str("!")); }, base + "!"},
+        {"concat with the other copy", [](Variant& v, Variant& o) { v.concat(o); }, base + base},
+        {"concat with itself", [](Variant& v, Variant&) { v.concat(v); }, base + base},
+        {"set to part of its own text", [](Variant& v, Variant&) { v.setString(std::string_view(v.toText()).substr(1)); },
+         base.substr(1)},
+        {"set to a moved string", [](Variant& v, Variant&) { v.setString(std::string("moved")); }, "moved"},
+        {"set to a number", [](Variant& v, Variant&) { v.setInt32(7); }, "7"},
+        {"added to", [](Variant& v, Variant&) { v.add(i32(1)); }, "1"},
+        {"made an array", [](Variant& v, Variant&) { CHECK(v.setArray1D(3)); }, ""},
+        {"moved over", [](Variant& v, Variant&) { v = str("small"); }, "small"},
+        {"moved from", [](Variant& v, Variant&) { Variant taken = std::move(v); v.setString("left"); }, "left"},
+        {"reset", [](Variant& v, Variant&) { v.reset(); }, "0"},
+        {"copied again and changed through the copy",
+         [](Variant& v, Variant&) { Variant third = v; third.concat(str("3")); v.concat(third); },
+         base + base + "3"},
+    };
+    for (const Case& c : cases) {
+      CAPTURE(c.name);
+      Variant original = Variant::fromString(base);
+      Variant copy = original;
+      CHECK(copy.sharesText());
+      c.change(copy, original);
+      CHECK(copy.toText() == c.expected);
+      CHECK(original.toText() == base);
+      // And the other way round: the original changes, the copy keeps the text.
+      Variant first = Variant::fromString(base);
+      Variant second = first;
+      c.change(first, second);
+      CHECK(first.toText() == c.expected);
+      CHECK(second.toText() == base);
+    }
   }
+}
+
+// Released texts and number caches are used again by later values: none of that may
+// show through to a value still alive.
+TEST_CASE("texts used again after release never show through to live values") {
+  struct Item {
+    Variant value;
+    std::string text;
+  };
+  std::vector<Item> live;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 600; ++i) {
+      Variant v = Variant::fromInt32(i);
+      std::string text = std::to_string(i);
+      if (i % 3 != 0) v.setString(text = "text " + text);
+      (void)v.toText();  // a number gets its cache
+      if (i % 4 == 0) {  // appended in place
+        v.concat(i32(round));
+        text += std::to_string(round);
+      }
+      if (i % 5 == 0) {  // the old text becomes a cache
+        v = Variant::fromInt64(int64_t{i} * 1000);
+        text = std::to_string(int64_t{i} * 1000);
+      }
+      live.push_back({v, text});  // a copy shares the text
+      if (i % 2 == 0) {           // the copy leaves it to v, which is released next
+        live.back().value.setInt64(int64_t{i} << 33);
+        live.back().text = std::to_string(int64_t{i} << 33);
+      }
+    }
+    live.erase(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(live.size() / 2));
+  }
+  for (int i = 0; i < 2000; ++i) Variant::fromString("filler " + std::to_string(i)).concat(str("!"));
+  for (const Item& item : live) CHECK(item.value.toText() == item.text);
 }
 
 TEST_CASE("long texts in arrays: copies of the array, and an element assigned over its array") {
