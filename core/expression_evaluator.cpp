@@ -582,7 +582,10 @@ const Variant* resolveVariable(ScriptState& state, const TokenRange& tokens, int
         reportUnreadable(state, variable, name.column);
         return nullptr;
       }
-      Variant* element = elementAt(*variable.value, subscripts);
+      // Read without taking the elements: an array shared with a copy stays shared.
+      const Variant* element = subscripts.count > MaxDimensions
+                                   ? nullptr
+                                   : variable.value->elementValue(subscripts.values.data(), subscripts.count);
       if (!element) reportError(state, MessageId::BadSubscripts, name.column);
       return element;
     }

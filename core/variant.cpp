@@ -209,6 +209,8 @@ std::unique_ptr<ArrayData> copyArray(const ArrayData& source) {
   auto copy = std::make_unique<ArrayData>();
   copy->total = source.total;
   copy->sizes = source.sizes;
+  copy->subscripts = source.subscripts;
+  copy->pushed = source.pushed;
   copy->dimensions = source.dimensions;
   copy->blocks.resize(source.blocks.size());
   for (size_t i = 0; i < source.blocks.size(); ++i) {
@@ -288,13 +290,42 @@ TextData* newText(std::string_view text) {
 }  // namespace
 
 void Variant::destroy() {
-  if (type_ == VariantType::Array) delete payload_.array;
+  if (type_ == VariantType::Array) releaseArray();
   if (text_) releaseText();
 }
 
+namespace {
+
+void leaveArray(ArrayData* data) {
+  if (data->users > 1) {
+    --data->users;
+  } else {
+    delete data;
+  }
+}
+
+}  // namespace
+
 void Variant::releaseArray() {
-  delete payload_.array;
+  leaveArray(payload_.array);
   payload_.int64 = 0;
+}
+
+void Variant::unshareItems() {
+  ArrayData* shared = payload_.array;
+  payload_.array = copyArray(*shared).release();
+  --shared->users;  // still held by the others, so nothing of it goes
+}
+
+bool Variant::isWithin(const ArrayData& data) const {
+  const auto here = reinterpret_cast<uintptr_t>(this);
+  for (size_t i = 0; i < data.blocks.size(); ++i) {
+    const Variant* block = data.blocks[i].get();
+    if (!block) continue;
+    const auto first = reinterpret_cast<uintptr_t>(block);
+    if (here >= first && here < first + sizeof(Variant) * static_cast<size_t>(blockLength(data.total, i))) return true;
+  }
+  return false;
 }
 
 void Variant::releaseText() {
@@ -337,6 +368,16 @@ TextData& Variant::ownText() {
 }
 
 Variant& Variant::moveSlow(Variant& other) noexcept {
+  if (other.type_ == VariantType::Array && isWithin(*other.payload_.array)) {
+    // An array moved into one of its own elements would hold itself: the element gets
+    // a copy of the elements as they are now, as a copy made before the move would be.
+    // (When other was the only holder, the elements hold this very Variant and cannot
+    // go now: they are left behind, as the move of a lone holder into its own element
+    // always left them.)
+    ArrayData* held = other.payload_.array;
+    other.payload_.array = copyArray(*held).release();
+    if (held->users > 1) --held->users;
+  }
   // other may live inside our own array: take it before letting anything go.
   ArrayData* oldArray = type_ == VariantType::Array ? payload_.array : nullptr;
   TextData* oldText = text_;
@@ -355,7 +396,7 @@ Variant& Variant::moveSlow(Variant& other) noexcept {
       freeText(oldText);
     }
   }
-  delete oldArray;
+  if (oldArray) leaveArray(oldArray);
   return *this;
 }
 
@@ -448,7 +489,14 @@ void Variant::assignSlow(const Variant& other) {
       return;
     }
     case VariantType::Array: {
-      ArrayData* copy = copyArray(*other.payload_.array).release();
+      // A copy is a count, except into one of the array's own elements, which would
+      // then hold the array itself.
+      ArrayData* copy = other.payload_.array;
+      if (isWithin(*copy)) {
+        copy = copyArray(*copy).release();
+      } else {
+        ++copy->users;  // before letting anything go: other may live in our own array
+      }
       if (type_ == VariantType::Array) releaseArray();
       else if (type_ == VariantType::String) leaveForScalar();
       type_ = VariantType::Array;
@@ -616,19 +664,21 @@ void Variant::makeArray() {
   textCached_ = false;
 }
 
+// The pushed subscripts live with the elements, so pushing them makes the elements ours.
 void Variant::beginSubscripts() {
-  if (items()) items()->pushed = 0;
+  if (ArrayData* a = writableItems()) a->pushed = 0;
 }
 
 bool Variant::pushSubscript(int32_t value) {
-  if (!items() || items()->pushed >= MaxDimensions) return false;
-  items()->subscripts[static_cast<size_t>(items()->pushed++)] = value;
+  ArrayData* a = writableItems();
+  if (!a || a->pushed >= MaxDimensions) return false;
+  a->subscripts[static_cast<size_t>(a->pushed++)] = value;
   return true;
 }
 
 bool Variant::dimension() {
-  if (!items()) return false;
-  ArrayData& a = *items();
+  if (!writableItems()) return false;
+  ArrayData& a = *payload_.array;
   a.blocks.clear();
   a.blocks.shrink_to_fit();
   a.total = 0;
@@ -688,11 +738,27 @@ Variant* Variant::element(const int32_t* subscripts, int count) {
   return elementAt(static_cast<int32_t>(index));
 }
 
+const Variant* Variant::elementValue(const int32_t* subscripts, int count) const {
+  const ArrayData* a = items();
+  if (!a || count != a->dimensions || count == 0) return nullptr;
+  int64_t index = 0;
+  for (int i = 0; i < count; ++i) {
+    const int32_t v = subscripts[i];
+    const int32_t size = a->sizes[static_cast<size_t>(i)];
+    if (v < 0 || v >= size) return nullptr;
+    index = index * size + v;
+  }
+  if (const Variant* value = peekElement(static_cast<int32_t>(index))) return value;
+  static const Variant unused;
+  return &unused;
+}
+
 Variant* Variant::elementAt(int32_t flat) {
   if (!items() || flat < 0 || flat >= items()->total) return nullptr;
+  ArrayData& a = *writableItems();
   const size_t index = static_cast<size_t>(flat / ArrayBlockSize);
-  std::unique_ptr<Variant[]>& block = items()->blocks[index];
-  if (!block) block = std::make_unique<Variant[]>(static_cast<size_t>(blockLength(items()->total, index)));
+  std::unique_ptr<Variant[]>& block = a.blocks[index];
+  if (!block) block = std::make_unique<Variant[]>(static_cast<size_t>(blockLength(a.total, index)));
   return &block[static_cast<size_t>(flat % ArrayBlockSize)];
 }
 
@@ -711,7 +777,7 @@ int32_t Variant::dimensionSize(int32_t i) const {
 
 void Variant::copyPreserving(const Variant& old) {
   if (!items() || !old.items()) return;
-  ArrayData& target = *items();
+  ArrayData& target = *writableItems();
   const ArrayData& source = *old.items();
   if (target.dimensions == 0 || target.dimensions != source.dimensions) return;
   const int dims = target.dimensions;

@@ -9,8 +9,11 @@
 // of the string form, filled on the first toText and marked stale whenever the value
 // changes, because scripts print and concatenate the same number over and over; it is
 // kept for the next number so that a loop variable formats into the same buffer.
-// An Array's payload points at its ArrayData, owned by this Variant and copied deeply
-// on assign, so arrays have value semantics.
+// An Array's payload points at its ArrayData, shared by count as a String's text is:
+// every change goes through a writable view that first makes the elements this
+// Variant's alone when another holds them too, so arrays keep value semantics (a copy
+// never sees a later change of the original, nor the original one of the copy) and a
+// copy that is only read, such as an array passed to a function, costs a count.
 // A Reference points at a Variant owned elsewhere and exists only while a ByRef
 // argument travels from a call site into a user function; a Pointer is an opaque
 // handle that is compared and printed but never dereferenced.
@@ -66,6 +69,7 @@ struct ArrayData {
   std::array<int32_t, MaxDimensions> subscripts{};  // scratch for pushSubscript
   int8_t dimensions = 0;
   int8_t pushed = 0;
+  uint32_t users = 1;  // Variants holding these elements
 };
 
 class Variant {
@@ -82,7 +86,7 @@ class Variant {
   }
   Variant& operator=(Variant&& other) noexcept {
     if (this == &other) return *this;
-    if (text_ || type_ == VariantType::Array) return moveSlow(other);
+    if (text_ || type_ == VariantType::Array || other.type_ == VariantType::Array) return moveSlow(other);
     // Nothing of ours to let go: the fields are the whole value.
     type_ = other.type_;
     textCached_ = other.textCached_;
@@ -226,6 +230,9 @@ class Variant {
   Variant* element();                 // the pushed subscripts' slot (created as Int32 0); null if invalid
   // The same for subscripts given at once, without pushing them.
   Variant* element(const int32_t* subscripts, int count);
+  // The element's value for reading, without making the elements ours: an element
+  // never used reads as a shared Int32 0. Null if the subscripts are invalid.
+  const Variant* elementValue(const int32_t* subscripts, int count) const;
   int32_t dimensionSize(int32_t i) const;
   void copyPreserving(const Variant& old);
 
@@ -236,7 +243,7 @@ class Variant {
   void setIntegers(std::initializer_list<int32_t> values);  // a one-dimensional array of these numbers
   Variant* elementAt(int32_t flat);       // slot by row-major index, created on first use; null if out of range
   const Variant* peekElement(int32_t flat) const;  // null when out of range or its block never used
-  ArrayData* arrayData() { return isArray() ? payload_.array : nullptr; }
+  ArrayData* arrayData() { return writableItems(); }  // made this Variant's alone first
   const ArrayData* arrayData() const { return isArray() ? payload_.array : nullptr; }
 
  private:
@@ -249,6 +256,15 @@ class Variant {
   }
   void destroy();
   ArrayData* items() const { return type_ == VariantType::Array ? payload_.array : nullptr; }
+  // The elements for changing them: copied first while another Variant holds them too.
+  ArrayData* writableItems() {
+    if (type_ != VariantType::Array) return nullptr;
+    if (payload_.array->users > 1) unshareItems();
+    return payload_.array;
+  }
+  void unshareItems();
+  // True when this Variant is one of the elements of data.
+  bool isWithin(const ArrayData& data) const;
   // A String or Array about to become a number or pointer: the array goes, a shared
   // text is left to its other holders, a text of our own stays as the cache buffer.
   void leaveForScalar();
@@ -292,7 +308,7 @@ class Variant {
     double real;
     Variant* reference;
     uintptr_t pointer;
-    ArrayData* array;  // an Array's elements, this Variant's alone
+    ArrayData* array;  // an Array's elements, shared by count
   } payload_{.int64 = 0};
   // A String's text (never null for a String), or the cache of the string form.
   mutable TextData* text_ = nullptr;

@@ -276,6 +276,109 @@ TEST_CASE("assigning an element of an array to the array itself") {
   CHECK(b.dimensionSize(1) == 2);
 }
 
+// A copy of an array shares its elements until one of the two changes them: whatever
+// changes one, through whichever path, the other keeps what it held.
+TEST_CASE("copies of an array keep their own elements whatever happens to the other") {
+  auto filled = [] {
+    Variant a = array2d(2, 3);
+    for (int i = 0; i < 6; ++i) a.elementAt(i)->setString("e" + std::to_string(i));
+    REQUIRE(a.elementAt(5)->setArray1D(2));  // a nested array
+    a.elementAt(5)->elementAt(1)->setInt32(51);
+    return a;
+  };
+  auto describe = [](const Variant& a) {
+    std::string out = std::to_string(a.dimensionSize(1)) + "x" + std::to_string(a.dimensionSize(2)) + ":";
+    for (int i = 0; i < a.dimensionSize(1) * a.dimensionSize(2); ++i) {
+      const Variant* e = a.peekElement(i);
+      out += e == nullptr ? "-" : (e->isArray() ? "[" + e->peekElement(1)->toText() + "]" : e->toText());
+      out += ",";
+    }
+    return out;
+  };
+  const std::string before = "2x3:e0,e1,e2,e3,e4,[51],";
+  struct Case {
+    const char* name;
+    std::function<void(Variant&)> change;
+    std::string after;
+  };
+  const int32_t cell[] = {1, 0};
+  const Case cases[] = {
+      {"elementAt", [](Variant& a) { a.elementAt(0)->setInt32(9); }, "2x3:9,e1,e2,e3,e4,[51],"},
+      {"element by subscripts", [&](Variant& a) { a.element(cell, 2)->concat(str("!")); }, "2x3:e0,e1,e2,e3!,e4,[51],"},
+      {"pushed subscripts", [](Variant& a) { a.beginSubscripts(); a.pushSubscript(0); a.pushSubscript(1); a.element()->reset(); },
+       "2x3:e0,0,e2,e3,e4,[51],"},
+      {"dimensioned again", [](Variant& a) { a.beginSubscripts(); a.pushSubscript(1); a.pushSubscript(2); CHECK(a.dimension()); },
+       "1x2:-,-,"},
+      {"grown keeping its elements",
+       [](Variant& a) {
+         Variant old = a;
+         a.beginSubscripts(); a.pushSubscript(2); a.pushSubscript(4); CHECK(a.dimension());
+         a.copyPreserving(old);
+       },
+       "2x4:e0,e1,e2,0,e3,e4,[51],0,"},
+      {"nested array changed", [](Variant& a) { a.elementAt(5)->elementAt(1)->setInt32(7); }, "2x3:e0,e1,e2,e3,e4,[7],"},
+      {"through arrayData", [](Variant& a) { a.arrayData()->blocks[0][2].setString("raw"); }, "2x3:e0,e1,raw,e3,e4,[51],"},
+      {"replaced by a number", [](Variant& a) { a.setInt32(3); }, "0x0:"},
+      {"an element given the whole array",
+       [](Variant& a) {
+         Variant whole = a;
+         *a.elementAt(0) = whole;
+       },
+       "2x3:[e1],e1,e2,e3,e4,[51],"},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    for (int side = 0; side < 2; ++side) {
+      Variant original = filled();
+      Variant copy = original;
+      const Variant& readOnly = copy;
+      CHECK(readOnly.arrayData() == static_cast<const Variant&>(original).arrayData());  // a count, not a copy
+      c.change(side == 0 ? copy : original);
+      CHECK(describe(side == 0 ? copy : original) == c.after);
+      CHECK(describe(side == 0 ? original : copy) == before);
+    }
+  }
+}
+
+// An element that is given the very array holding it (through a pointer taken while the
+// array was not shared) gets the elements as they were, not the array itself: an array
+// must never hold itself.
+TEST_CASE("an array given to one of its own elements holds a copy of its elements") {
+  for (bool move : {false, true}) {
+    CAPTURE(move);
+    Variant a;
+    REQUIRE(a.setArray1D(2));
+    a.elementAt(1)->setString("one");
+    Variant* first = a.elementAt(0);
+    Variant whole = a;
+    if (move) {
+      *first = std::move(whole);
+    } else {
+      first->assign(whole);
+    }
+    const Variant* inner = a.peekElement(0);
+    REQUIRE(inner->isArray());
+    CHECK(inner->peekElement(1)->toText() == "one");
+    CHECK_FALSE(inner->peekElement(0)->isArray());
+    a.elementAt(1)->setString("changed");
+    CHECK(a.peekElement(0)->peekElement(1)->toText() == "one");
+  }
+}
+
+TEST_CASE("elementValue reads without taking the elements") {
+  Variant a = array2d(2, 2);
+  a.elementAt(3)->setString("x");
+  const Variant copy = a;
+  const int32_t used[] = {1, 1}, unused[] = {0, 0}, outside[] = {2, 0};
+  CHECK(copy.elementValue(used, 2)->toText() == "x");
+  CHECK(copy.elementValue(unused, 2)->isInt32());
+  CHECK(copy.elementValue(unused, 2)->toText() == "0");
+  CHECK(copy.elementValue(outside, 2) == nullptr);
+  CHECK(copy.elementValue(used, 1) == nullptr);
+  CHECK(str("text").elementValue(used, 2) == nullptr);
+  CHECK(copy.arrayData() == static_cast<const Variant&>(a).arrayData());
+}
+
 TEST_CASE("strings cut at an embedded NUL and the text cache follows changes") {
   Variant v;
   v.setString(std::string_view("ab\0cd", 5));
