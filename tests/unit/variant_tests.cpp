@@ -281,7 +281,7 @@ TEST_CASE("assigning an element of an array to the array itself") {
 TEST_CASE("copies of an array keep their own elements whatever happens to the other") {
   auto filled = [] {
     Variant a = array2d(2, 3);
-    for (int i = 0; i < 6; ++i) a.elementAt(i)->setString("e" + std::to_string(i));
+    for (int i = 0; i < 6; ++i) a.elementAt(i)->setString(std::string{'e', static_cast<char>('0' + i)});
     REQUIRE(a.elementAt(5)->setArray1D(2));  // a nested array
     a.elementAt(5)->elementAt(1)->setInt32(51);
     return a;
