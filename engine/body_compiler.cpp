@@ -83,6 +83,17 @@ class BodyCompiler {
 
   // The closing line of a block: it only reports text after its keyword, or does
   // nothing (and needs no instruction).
+  // The closing line of an If or Select chain: the last test and every branch's jump
+  // to the end land on it. The line after it, or nothing when its tokens are gone.
+  std::optional<int> closeChain(int closingLineNumber, int32_t test, const std::vector<int32_t>& toEnd) {
+    const TokenList* closer = lineTokens(closingLineNumber);
+    if (!closer) return std::nullopt;
+    const int32_t end = here();
+    if (test >= 0) at(test).target = end;
+    for (int32_t jump : toEnd) at(jump).target = end;
+    closingLine(closingLineNumber, *closer, true);
+    return closingLineNumber + 1;
+  }
   void closingLine(int line, const TokenList& tokens, bool safepoint) {
     if (trailing(tokens, 1)) reportAt(line, tokens, MessageId::IllegalTextAtEnd, tokens.at(1).column, safepoint);
   }
@@ -201,13 +212,7 @@ class BodyCompiler {
       }
       if (!range(branchLine + 1, lines[i + 1] - 1)) return std::nullopt;
     }
-    const TokenList* closer = lineTokens(endIf);
-    if (!closer) return std::nullopt;
-    const int32_t end = here();
-    if (test >= 0) at(test).target = end;
-    for (int32_t jump : toEnd) at(jump).target = end;
-    closingLine(endIf, *closer, true);
-    return endIf + 1;
+    return closeChain(endIf, test, toEnd);
   }
 
   std::optional<int> whileLoop(int line, const TokenList& tokens) {
@@ -299,13 +304,7 @@ class BodyCompiler {
       }
       if (!range(caseLine + 1, lines[i + 1] - 1)) return std::nullopt;
     }
-    const TokenList* closer = lineTokens(endSelect);
-    if (!closer) return std::nullopt;
-    const int32_t end = here();
-    if (test >= 0) at(test).target = end;
-    for (int32_t jump : toEnd) at(jump).target = end;
-    closingLine(endSelect, *closer, true);
-    return endSelect + 1;
+    return closeChain(endSelect, test, toEnd);
   }
 
   Engine& engine_;

@@ -28,20 +28,6 @@ bool mustLeave(const Engine& engine) {
   return engine.returnFlag || engine.quitReceived || engine.runState == RunState::Stopped;
 }
 
-// The For test: with a step of 0 or more the loop runs while variable <= limit, with a
-// negative step while variable >= limit.
-bool forContinues(const Variant& variable, const Variant& limit, const Variant& step) {
-  static const Variant zero;
-  const int order = variable.order(limit);
-  if (step.lessThan(zero)) return order == 1 || order == 0;
-  return order == -1 || order == 0;
-}
-
-bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
-  if (tokens.at(pos).is(TokenType::EndOfLine)) return false;
-  return reportError(engine, MessageId::IllegalTextAtEnd, tokens.at(pos).column);
-}
-
 // The loop slots of the bodies running, innermost last: a For's limit and step.
 struct LoopSlots {
   std::vector<Variant>& values;
@@ -58,40 +44,13 @@ struct LoopSlots {
 // limit and step are kept in the loop's slot. True after a report; otherwise enter
 // tells whether the loop runs.
 bool forStart(Engine& engine, const Instruction& instruction, LoopSlots& slots, bool& enter) {
-  const TokenList& tokens = *instruction.tokens;
-  int pos = 1;
-  const Token& name = tokens.at(pos);
-  if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::BadForStatement, name.column);
-  VariableRef variable = engine.variables.lookupToken(name);
-  if (variable.gone) return reportUnreadable(engine, variable, name.column);
-  if (!variable) {
-    if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
-    engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
-  } else if (variable.isConstant) {
-    return reportError(engine, MessageId::AssignToConstant, name.column);
-  }
-  ++pos;
-  if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
-  ++pos;
-  Variant value;
-  if (evaluate(engine, tokens, pos, value)) return true;
-  // Each evaluation may have run code: the variable is looked up again after it.
-  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
-  variable.value->assign(value);
-  if (!tokens.at(pos).isKeyword(KeywordId::To)) {
-    return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
-  }
-  ++pos;
+  const Token& name = instruction.tokens->at(1);
   Variant limit;
-  if (evaluate(engine, tokens, pos, limit)) return true;
-  Variant step = Variant::fromInt32(1);
-  if (tokens.at(pos).isKeyword(KeywordId::Step)) {
-    ++pos;
-    if (evaluate(engine, tokens, pos, step)) return true;
-  }
-  if (expectEnd(engine, tokens, pos)) return true;
+  Variant step;
+  if (readForLine(engine, *instruction.tokens, 1, limit, step)) return true;
   engine.currentLine = instruction.line;
-  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
+  VariableRef variable = engine.variables.lookupToken(name);
+  if (!variable) return reportUnreadable(engine, variable, name.column);
   enter = forContinues(*variable.value, limit, step);
   if (enter) {
     slots.limit(instruction.a) = std::move(limit);
@@ -167,8 +126,7 @@ void runCompiledBody(Engine& engine, const CompiledBody& body) {
             reportError(engine, MessageId::IfWithoutThen, after.column);
             return;
           }
-        } else if (!after.is(TokenType::EndOfLine)) {
-          reportError(engine, MessageId::IllegalTextAtEnd, after.column);
+        } else if (expectEnd(engine, *instruction.tokens, pos)) {
           return;
         }
         at = condition ? at + 1 : instruction.target;

@@ -19,18 +19,58 @@
 #include "engine/user_functions.h"
 
 namespace zarnik {
+
+bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
+  if (tokens.at(pos).is(TokenType::EndOfLine)) return false;
+  return reportError(engine, MessageId::IllegalTextAtEnd, tokens.at(pos).column);
+}
+
+bool forContinues(const Variant& variable, const Variant& limit, const Variant& step) {
+  static const Variant zero;
+  const int order = variable.order(limit);
+  if (step.lessThan(zero)) return order == 1 || order == 0;
+  return order == -1 || order == 0;
+}
+
+bool readForLine(Engine& engine, const TokenList& tokens, int namePos, Variant& limit, Variant& step) {
+  int pos = namePos;
+  const Token& name = tokens.at(pos);
+  if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::BadForStatement, name.column);
+  VariableRef variable = engine.variables.lookupToken(name);
+  if (variable.gone) return reportUnreadable(engine, variable, name.column);
+  if (!variable) {
+    if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
+    engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
+  } else if (variable.isConstant) {
+    return reportError(engine, MessageId::AssignToConstant, name.column);
+  }
+  ++pos;
+  if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
+  ++pos;
+  Variant value;
+  if (evaluate(engine, tokens, pos, value)) return true;
+  // Each evaluation may have run code: the variable is looked up again after it.
+  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
+  variable.value->assign(value);
+  if (!tokens.at(pos).isKeyword(KeywordId::To)) {
+    return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
+  }
+  ++pos;
+  if (evaluate(engine, tokens, pos, limit)) return true;
+  step = Variant::fromInt32(1);
+  if (tokens.at(pos).isKeyword(KeywordId::Step)) {
+    ++pos;
+    if (evaluate(engine, tokens, pos, step)) return true;
+  }
+  return expectEnd(engine, tokens, pos);
+}
+
 namespace {
 
 bool atEnd(const TokenList& tokens, int pos) { return tokens.at(pos).is(TokenType::EndOfLine); }
 
 // The tokens of a line the pre-scan or an earlier run has seen, held for the caller.
 bool lineTokens(Engine& engine, int line, TokenListRef& tokens) { return tokenizeLine(engine, line, tokens); }
-
-// Reports "Illegal text at the end of statement" unless the line ends at pos.
-bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
-  if (atEnd(tokens, pos)) return false;
-  return reportError(engine, MessageId::IllegalTextAtEnd, tokens.at(pos).column);
-}
 
 // The first keyword of a line, or -1.
 int lineKeyword(const TokenList& tokens) {
@@ -152,52 +192,17 @@ bool executeUntil(Engine& engine, const TokenList& tokens, int start, int& lineC
   return false;
 }
 
-// The For test: with a step of 0 or more the loop runs while variable <= limit, with a
-// negative step while variable >= limit.
-bool forContinues(const Variant& variable, const Variant& limit, const Variant& step) {
-  static const Variant zero;
-  const int order = variable.order(limit);
-  if (step.lessThan(zero)) return order == 1 || order == 0;
-  return order == -1 || order == 0;
-}
-
 bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
   const int forLine = engine.currentLine;
-  int pos = start + 1;
-  const Token& name = tokens.at(pos);
-  if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::BadForStatement, name.column);
-  VariableRef variable = engine.variables.lookupToken(name);
-  if (variable.gone) return reportUnreadable(engine, variable, name.column);
-  if (!variable) {
-    if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
-    engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
-  } else if (variable.isConstant) {
-    return reportError(engine, MessageId::AssignToConstant, name.column);
-  }
-  ++pos;
-  if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
-  ++pos;
-  Variant value;
-  if (evaluate(engine, tokens, pos, value)) return true;
-  // Each evaluation may have run code: the variable is looked up again after it.
-  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
-  variable.value->assign(value);
-  if (!tokens.at(pos).isKeyword(KeywordId::To)) {
-    return reportError(engine, MessageId::BadForStatement, tokens.at(pos).column);
-  }
-  ++pos;
+  const Token& name = tokens.at(start + 1);
   Variant limit;
-  if (evaluate(engine, tokens, pos, limit)) return true;
-  Variant step = Variant::fromInt32(1);
-  if (tokens.at(pos).isKeyword(KeywordId::Step)) {
-    ++pos;
-    if (evaluate(engine, tokens, pos, step)) return true;
-  }
-  if (expectEnd(engine, tokens, pos)) return true;
+  Variant step;
+  if (readForLine(engine, tokens, start + 1, limit, step)) return true;
   const int nextLine = engine.blockLines.partner(forLine);
   engine.currentLine = forLine;
   if (nextLine == 0) return reportError(engine, MessageId::ForWithoutNext, -1);
-  if (!(variable = engine.variables.lookupToken(name))) return reportUnreadable(engine, variable, name.column);
+  VariableRef variable = engine.variables.lookupToken(name);
+  if (!variable) return reportUnreadable(engine, variable, name.column);
   if (forContinues(*variable.value, limit, step)) {
     BlockRecord& record = engine.blocks.push(BlockKind::For, forLine, nextLine);
     record.limit = std::move(limit);
