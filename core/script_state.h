@@ -29,7 +29,7 @@ enum class Interpreter : int32_t {
   Lines = 0,
   Vm = 1,
 };
-inline constexpr Interpreter DefaultInterpreter = Interpreter::Lines;
+inline constexpr Interpreter DefaultInterpreter = Interpreter::Vm;
 
 struct ScriptState {
   ScriptLines lines;
