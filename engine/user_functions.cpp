@@ -281,7 +281,13 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   const size_t savedSearches = engine.searchSaves.size();
   engine.callFrame = ++engine.callsBegun;
 
-  if (newLocalTable) engine.variables.pushFrame();
+  if (newLocalTable) {
+    engine.variables.pushFrame();
+    // A function started without a call expression (Call, the start and exit
+    // functions, events) gets a frame record too: its ExitLoop and ContinueLoop must
+    // stop at its own loops, never reach into the caller's.
+    engine.blocks.push(BlockKind::FunctionFrame, firstLine - 1, 0);
+  }
   runLoop(engine, firstLine);
   if (newLocalTable) engine.variables.popFrame();
   engine.blocks.truncate(savedDepth);

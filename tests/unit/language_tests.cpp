@@ -382,6 +382,11 @@ TEST_CASE("both interpreters: blocks, loop control and their errors") {
       {"Func f($x)\nWhile 1\nFor $i = 1 To 10\nIf $i = $x Then Return $i * 10\nNext\nWEnd\nEndFunc\nConsoleWrite(f(3) & f(1))", "3010"},
       {"Func f()\nFor $i = 1 To 3\nConsoleWrite($i)\nIf $i = 2 Then Exit 0\nNext\nEndFunc\nf()\nConsoleWrite('never')", "12"},
       {"Func r($n)\nIf $n = 0 Then Return 0\nFor $i = 1 To 2\nConsoleWrite($n)\nNext\nReturn r($n - 1)\nEndFunc\nr(3)", "332211"},
+      // A function started by Call has loops of its own only.
+      {"Func f()\nDo\nExitLoop 2\nUntil 1\nEndFunc\nFor $i = 1 To 2\nCall('f')\nConsoleWrite($i)\nNext", "", "ExitLoop 2",
+       MessageId::LoopControlOutsideLoop, -1},
+      {"Func OnZarnikExit()\nDo\nContinueLoop 2\nUntil 1\nEndFunc\nDo\nExit\nUntil 1\nConsoleWrite('after')", "", "ContinueLoop 2",
+       MessageId::LoopControlOutsideLoop, -1},
       // An If whose Else lines are out of the plain order runs on the line interpreter.
       {"Func f()\nIf 0 Then\nElse\nConsoleWrite('x')\nElse\nEndIf\nEndFunc\nConsoleWrite('a')\nf()", "a", "If 0 Then",
        MessageId::TooManyElse, -1},
