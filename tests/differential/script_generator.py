@@ -464,7 +464,12 @@ class ScriptWriter:
                                        ("'1'", 3, None), (1.5, 3, None), (1, "'3'", None), (0, 2, 1),
                                        (2147483646, 2147483648, None), (-2147483647, -2147483649, -1),
                                        (1, 3, "'1'"), (3, 1, -0.5), (1, 2, "1.0"),
-                                       ("StringLen($g1)", "StringLen($g1) + 1", None)])
+                                       ("StringLen($g1)", "StringLen($g1) + 1", None),
+                                       # The start is assigned before the limit and the step are read.
+                                       (1, "{c} + 2", None), (2, 7, "{c}"), ("Tr(1)", "Tr(3)", "Tr(1)"),
+                                       ("Tick()", "$ticks + 2", None)])
+        start, end, step = (str(part).replace("{c}", "$" + counter) if part is not None else None
+                            for part in (start, end, step))
         step_text = f" Step {step}" if step is not None else ""
         self.emit(f"For ${counter} = {start} To {end}{step_text}")
         scope.counters.append(counter)
