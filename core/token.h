@@ -72,6 +72,13 @@ struct Token {
   // Variable: the global entry of that name once it has been found. Globals are never
   // removed, so the entry stays the right one for the whole run.
   mutable VariableEntry* global = nullptr;
+  // Variable, inside functions: the slot of the running call's local table where the
+  // name was last found (checked against the entry's name before use, so a stale slot
+  // only costs a scan), and the table (its call serial and size) in which the name was
+  // last found missing: until that table grows, the name is no local there.
+  mutable int32_t localSlot = -1;
+  mutable uint32_t absentUsed = 0;
+  mutable uint64_t absentFrame = 0;
   // First token of an expression: ProgramUnseen, ProgramSeen (evaluated once),
   // ProgramUnlearnable, or the index of its ExpressionProgram in the list.
   mutable int32_t program = ProgramUnseen;

@@ -27,22 +27,6 @@ Variant* VariableEntry::resolveElement() {
 VariableStore::VariableStore() = default;
 VariableStore::~VariableStore() = default;
 
-namespace {
-
-// Names are short: comparing them in place beats calling memcmp.
-bool sameName(const std::string& a, const std::string& b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* x = a.data();
-  const char* y = b.data();
-  for (size_t i = 0; i < n; ++i) {
-    if (x[i] != y[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 VariableEntry* VariableStore::findLocal(const std::string& upperName) {
   if (depth_ == 0) return nullptr;
   const LocalTable& table = frames_[depth_ - 1];
@@ -58,8 +42,21 @@ VariableEntry* VariableStore::newLocal(const std::string& upperName) {
   LocalTable& table = frames_[depth_ - 1];
   if (table.used == table.entries.size()) table.entries.push_back(std::make_unique<VariableEntry>());
   VariableEntry* entry = table.entries[table.used++].get();
-  entry->name = upperName;
+  // A kept entry usually had this name already: calls of one function fill the same slots.
+  if (!sameName(entry->name, upperName)) entry->name = upperName;
   return entry;
+}
+
+Variant* VariableStore::bindParameter(const std::string& upperName, Variant&& value) {
+  VariableEntry* entry = newLocal(upperName);
+  entry->value = std::move(value);
+  return &entry->value;
+}
+
+void VariableStore::bindParameterReference(const std::string& upperName, ReferenceTarget target) {
+  VariableEntry* entry = newLocal(upperName);
+  entry->target = target.root;
+  entry->path = std::move(target.path);
 }
 
 VariableEntry* VariableStore::findGlobal(const std::string& upperName) {
@@ -124,12 +121,36 @@ VariableRef VariableStore::lookupUpper(const std::string& upperName, Scope scope
   return refOf(entry);
 }
 
+// The running call's entry of a Variable token's name, remembering its slot; null
+// when the call has no local of that name.
+VariableEntry* VariableStore::findLocalToken(const Token& token) {
+  if (VariableEntry* cached = slotOf(token)) return cached;
+  const LocalTable& table = frames_[depth_ - 1];
+  if (token.absentFrame == table.serial && token.absentUsed == table.used) return nullptr;
+  for (size_t i = 0; i < table.used; ++i) {
+    if (sameName(table.entries[i]->name, token.key)) {
+      token.localSlot = static_cast<int32_t>(i);
+      return table.entries[i].get();
+    }
+  }
+  token.absentFrame = table.serial;
+  token.absentUsed = static_cast<uint32_t>(table.used);
+  return nullptr;
+}
+
 VariableEntry* VariableStore::findToken(const Token& token) {
   if (depth_ > 0) {
-    if (VariableEntry* local = findLocal(token.key)) return local;
+    if (VariableEntry* local = findLocalToken(token)) return local;
   }
   if (!token.global) token.global = findGlobal(token.key);
   return token.global;
+}
+
+VariableRef VariableStore::lookupToken(const Token& token, Scope scope) {
+  if (scope == Scope::Auto || (scope == Scope::Local && depth_ == 0)) return lookupToken(token);
+  if (scope == Scope::Local) return refOf(findLocalToken(token));
+  if (!token.global) token.global = findGlobal(token.key);
+  return refOf(token.global);
 }
 
 VariableRef VariableStore::lookupTokenSlow(const Token& token) { return refOf(findToken(token)); }
@@ -171,7 +192,7 @@ int VariableStore::isDeclared(std::string_view name) {
 
 void VariableStore::pushFrame() {
   if (depth_ == frames_.size()) frames_.emplace_back();
-  ++depth_;
+  frames_[depth_++].serial = ++callsBegun_;
 }
 
 void VariableStore::popFrame() {

@@ -86,6 +86,11 @@ class VariableStore {
   int isDeclared(std::string_view name);
   void pushFrame();
   void popFrame();
+  // A call's parameters bound in order into the local table pushFrame just opened,
+  // each at the next slot without a search: only for parameter names that differ from
+  // each other. The value's Variant, or the alias of target.
+  Variant* bindParameter(const std::string& upperName, Variant&& value);
+  void bindParameterReference(const std::string& upperName, ReferenceTarget target);
   bool inFunction() const { return depth_ > 0; }
 
   // The same operations for a name that is already upper case (the lexer keeps such
@@ -94,13 +99,19 @@ class VariableStore {
   Variant* declareUpper(const std::string& upperName, const Variant& initial, bool isConstant, Scope scope);
   // The same for a variable that is not constant, taking the value over.
   Variant* declareUpper(const std::string& upperName, Variant&& initial, Scope scope);
-  // lookup with Scope::Auto of a Variable token, remembering its global entry in the
-  // token.
+  // lookup with Scope::Auto of a Variable token, remembering in the token its global
+  // entry and where the running call keeps it (see Token::localSlot).
   VariableRef lookupToken(const Token& token) {
-    // Globals are never references.
-    if (depth_ == 0 && token.global) return VariableRef{&token.global->value, token.global->isConstant};
+    if (depth_ == 0) {
+      // Globals are never references.
+      if (token.global) return VariableRef{&token.global->value, token.global->isConstant};
+    } else if (VariableEntry* local = slotOf(token)) {
+      return refOf(local);
+    }
     return lookupTokenSlow(token);
   }
+  // The same for a declaration's scope (Local, Global or Auto).
+  VariableRef lookupToken(const Token& token, Scope scope);
 
  private:
   struct Hash {
@@ -113,7 +124,30 @@ class VariableStore {
   struct LocalTable {
     std::vector<std::unique_ptr<VariableEntry>> entries;
     size_t used = 0;
+    uint64_t serial = 0;  // which call the table serves: a new number for every call
   };
+
+  // Names are short: comparing them in place beats calling memcmp.
+  static bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    for (size_t i = 0; i < n; ++i) {
+      if (x[i] != y[i]) return false;
+    }
+    return true;
+  }
+  // The running call's entry at the token's remembered slot, when it is still the
+  // token's name; null otherwise (the caller then scans).
+  VariableEntry* slotOf(const Token& token) const {
+    const LocalTable& table = frames_[depth_ - 1];
+    const auto slot = static_cast<size_t>(static_cast<uint32_t>(token.localSlot));
+    if (slot >= table.used) return nullptr;
+    VariableEntry* entry = table.entries[slot].get();
+    return sameName(entry->name, token.key) ? entry : nullptr;
+  }
+  VariableEntry* findLocalToken(const Token& token);
 
   VariableRef lookupTokenSlow(const Token& token);
   VariableEntry* findToken(const Token& token);
@@ -131,6 +165,7 @@ class VariableStore {
   GlobalTable globals_;
   std::vector<LocalTable> frames_;  // frames_[0 .. depth_-1] are in use; the rest are kept for reuse
   size_t depth_ = 0;
+  uint64_t callsBegun_ = 0;
 };
 
 std::string upperAscii(std::string_view name);

@@ -72,7 +72,27 @@ void runLines(Engine& engine, int firstLine) {
   }
 }
 
+void runBody(Engine& engine, int firstLine, const CompiledBody* body) {
+  if (body) {
+    engine.returnFlag = false;
+    runCompiledBody(engine, *body);
+  } else {
+    runLines(engine, firstLine);
+  }
+  engine.returnFlag = false;
+}
+
 }  // namespace
+
+void runCalledBody(Engine& engine, int firstLine, const CompiledBody* body) {
+  if (engine.runDepth >= MaxRunDepth) {
+    reportError(engine, MessageId::RecursionTooDeep, -1);
+    return;
+  }
+  ++engine.runDepth;
+  runBody(engine, firstLine, body);
+  --engine.runDepth;
+}
 
 int runLoop(Engine& engine, int firstLine) {
   if (engine.runDepth >= MaxRunDepth) {
@@ -86,14 +106,7 @@ int runLoop(Engine& engine, int firstLine) {
     }
   }
 
-  const CompiledBody* body = engine.interpreter == Interpreter::Vm ? engine.compiled.find(firstLine) : nullptr;
-  if (body) {
-    engine.returnFlag = false;
-    runCompiledBody(engine, *body);
-  } else {
-    runLines(engine, firstLine);
-  }
-  engine.returnFlag = false;
+  runBody(engine, firstLine, engine.interpreter == Interpreter::Vm ? engine.compiled.find(firstLine) : nullptr);
   if (engine.runDepth > 1) {
     --engine.runDepth;
     return 0;

@@ -363,7 +363,7 @@ bool executeConst(Engine& engine, const TokenList& tokens, int pos, Scope scope)
   for (bool more = true; more;) {
     const Token& name = tokens.at(pos);
     if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::NoVariableGiven, tokens.at(pos - 1).column);
-    if (const VariableRef existing = engine.variables.lookupUpper(name.key, scope); existing || existing.gone) {
+    if (const VariableRef existing = engine.variables.lookupToken(name, scope); existing || existing.gone) {
       return reportError(engine, MessageId::ConstantFromExisting, name.column);
     }
     Variant* constant = engine.variables.declareUpper(name.key, Variant::fromString(""), true, scope);
@@ -384,7 +384,7 @@ bool executeDeclaration(Engine& engine, const TokenList& tokens, int start, Scop
   for (bool more = true; more;) {
     const Token& name = tokens.at(pos);
     if (!name.is(TokenType::Variable)) return reportError(engine, MessageId::NoVariableGiven, tokens.at(pos - 1).column);
-    VariableRef variable = engine.variables.lookupUpper(name.key, scope);
+    VariableRef variable = engine.variables.lookupToken(name, scope);
     if (variable.gone) return reportUnreadable(engine, variable, name.column);
     if (redim) {
       if (!variable) return reportError(engine, MessageId::UndeclaredVariable, name.column);
@@ -400,7 +400,7 @@ bool executeDeclaration(Engine& engine, const TokenList& tokens, int start, Scop
     if (tokens.at(pos).is(TokenType::LeftBracket)) {
       std::vector<int32_t> sizes;
       if (readDimensionSizes(engine, tokens, pos, sizes)) return true;
-      if (!(variable = engine.variables.lookupUpper(name.key, scope))) {
+      if (!(variable = engine.variables.lookupToken(name, scope))) {
         return reportUnreadable(engine, variable, name.column);
       }
       if (redim && !variable.value->isArray()) return reportError(engine, MessageId::ReDimWithoutArray, name.column);
@@ -409,7 +409,7 @@ bool executeDeclaration(Engine& engine, const TokenList& tokens, int start, Scop
       ++pos;
       Variant value;
       if (evaluate(engine, tokens, pos, value)) return true;
-      if (!(variable = engine.variables.lookupUpper(name.key, scope))) {
+      if (!(variable = engine.variables.lookupToken(name, scope))) {
         return reportUnreadable(engine, variable, name.column);
       }
       variable.value->assign(value);

@@ -9,6 +9,7 @@
 #include "core/token_cache.h"
 #include "core/variable_store.h"
 #include "engine/block_structure.h"
+#include "engine/compiled_body.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/macros.h"
@@ -133,6 +134,11 @@ bool declareFunctions(Engine& engine) {
         function.paramCount = function.minArgs = 0;
       } else {
         function.parameters = readParameters(*tokens);
+        for (size_t i = 0; i < function.parameters.size(); ++i) {
+          for (size_t j = 0; j < i; ++j) {
+            if (function.parameters[i].name == function.parameters[j].name) function.distinctParameters = false;
+          }
+        }
       }
     }
     function.lastLine = engine.blockLines.partner(line);
@@ -394,40 +400,80 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
     return reportError(engine, MessageId::WrongParameterCount, name.column);
   }
 
-  engine.variables.pushFrame();
+  // The same name twice binds both to one entry (the later value wins), as a
+  // declaration would; otherwise each parameter takes the next slot.
+  VariableStore& variables = engine.variables;
+  const bool byPosition = function.distinctParameters;
+  variables.pushFrame();
   for (size_t i = 0; i < parameters.size(); ++i) {
     const UserFunctionParameter& parameter = parameters[i];
     if (parameter.byRef) {
       if (i >= given) {
-        engine.variables.popFrame();
+        variables.popFrame();
         return reportError(engine, MessageId::UndeclaredVariable, -1);
       }
-      engine.variables.bindReference(parameter.name, std::move(bound[i].reference));
+      if (byPosition) {
+        variables.bindParameterReference(parameter.name, std::move(bound[i].reference));
+      } else {
+        variables.bindReference(parameter.name, std::move(bound[i].reference));
+      }
     } else if (i < given) {
-      engine.variables.declareUpper(parameter.name, std::move(bound[i].value), Scope::Local);
+      if (byPosition) {
+        variables.bindParameter(parameter.name, std::move(bound[i].value));
+      } else {
+        variables.declareUpper(parameter.name, std::move(bound[i].value), Scope::Local);
+      }
     } else {
       Variant value;
       if (defaultValue(engine, parameter, value)) {
-        engine.variables.popFrame();
+        variables.popFrame();
         return true;
       }
-      engine.variables.declareUpper(parameter.name, std::move(value), Scope::Local);
+      if (byPosition) {
+        variables.bindParameter(parameter.name, std::move(value));
+      } else {
+        variables.declareUpper(parameter.name, std::move(value), Scope::Local);
+      }
     }
   }
   bound.release();
-  engine.blocks.push(BlockKind::FunctionFrame, function.firstLine, function.lastLine);
-  const size_t frameDepth = engine.blocks.size();
+  const int firstLine = function.firstLine + 1;
+  const CompiledBody* body = engine.interpreter == Interpreter::Vm ? engine.compiled.find(firstLine) : nullptr;
+  // The line interpreter's ExitLoop and ContinueLoop stop at this record; a compiled
+  // body's loop jumps never leave it.
+  const size_t savedDepth = engine.blocks.size();
+  if (!body) engine.blocks.push(BlockKind::FunctionFrame, function.firstLine, function.lastLine);
 
-  engine.numParams = static_cast<int32_t>(given);
   engine.resultSlot.setInt32(0);
   engine.error = 0;
   engine.extended = 0;
-  callUserFunction(engine, function.firstLine + 1, false, false);
+  if (engine.runDepth == 0) {
+    // Not inside a run (nothing to return to): the full protocol of an outermost level.
+    engine.numParams = static_cast<int32_t>(given);
+    callUserFunction(engine, firstLine, false, false);
+  } else {
+    // What the body may change and its caller still needs. A wait's timing need not be
+    // kept: no wait is running while an expression does (events keep it themselves).
+    const int32_t savedNumParams = engine.numParams;
+    const int savedLine = engine.currentLine;
+    const uint64_t savedFrame = engine.callFrame;
+    const size_t savedSearches = engine.searchSaves.size();
+    engine.numParams = static_cast<int32_t>(given);
+    engine.callFrame = ++engine.callsBegun;
+    runCalledBody(engine, firstLine, body);
+    if (engine.searchSaves.size() > savedSearches) {
+      engine.search = std::move(engine.searchSaves[savedSearches].state);
+      engine.searchSaves.resize(savedSearches);
+    }
+    engine.callFrame = savedFrame;
+    engine.numParams = savedNumParams;
+    engine.currentLine = savedLine;
+  }
 
   // The slot keeps the value: a caller whose body returns nothing yields it.
   result.assign(engine.resultSlot);
-  engine.blocks.truncate(frameDepth - 1);
-  engine.variables.popFrame();
+  engine.blocks.truncate(savedDepth);
+  variables.popFrame();
   pos = close + 1;
   // A body that stopped the script (an error, Exit) ends the caller's statement too:
   // nothing of a stopped script may act, not even the rest of this expression.

@@ -35,6 +35,7 @@ struct UserFunction {
   int paramCount = 0;
   int minArgs = 0;    // position of the first parameter with a default
   std::vector<UserFunctionParameter> parameters;
+  bool distinctParameters = true;  // no two parameters share a name: they bind by position
 };
 
 class UserFunctionList {
