@@ -102,12 +102,9 @@ class VariableStore {
   // lookup with Scope::Auto of a Variable token, remembering in the token its global
   // entry and where the running call keeps it (see Token::localSlot).
   VariableRef lookupToken(const Token& token) {
-    if (depth_ == 0) {
-      // Globals are never references.
-      if (token.global) return VariableRef{&token.global->value, token.global->isConstant};
-    } else if (VariableEntry* local = slotOf(token)) {
-      return refOf(local);
-    }
+    // Globals are never references. (Kept this small, the check inlines into the
+    // evaluator's loads; a function's locals take the call.)
+    if (depth_ == 0 && token.global) return VariableRef{&token.global->value, token.global->isConstant};
     return lookupTokenSlow(token);
   }
   // The same for a declaration's scope (Local, Global or Auto).
