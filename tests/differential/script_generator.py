@@ -294,6 +294,10 @@ class ScriptWriter:
         else:
             # Call passes no arguments: a function with parameters stops the script.
             called = "Def" if rng.random() < 0.05 else rng.choice(["Tick", "Nope", "tick"])
+            # Leak's ExitLoop 2 has one loop of its own: the caller's loops are not its
+            # to leave, however it was started, so the script stops there.
+            if self.loop_depth and rng.random() < 0.15:
+                called = "Leak"
             self.show(f"Call('{called}') & ' ' & @error")
 
     def callable(self):
@@ -645,6 +649,12 @@ class ScriptWriter:
         self.emit("Func Bump(ByRef $p)")
         self.emit("\t$p = $p + 1")
         self.emit("\tReturn $p")
+        self.emit("EndFunc")
+        self.emit("Func Leak()")
+        self.emit("\tWhile 1")
+        self.emit("\t\tExitLoop 2")
+        self.emit("\tWEnd")
+        self.emit("\tConsoleWrite('after Leak' & @LF)")
         self.emit("EndFunc")
         self.emit("Func Resize($n)")
         self.emit("\tReDim $ra[$n]")
