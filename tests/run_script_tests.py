@@ -111,6 +111,7 @@ import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -473,8 +474,7 @@ class Runner:
             steps = windows_path(script.parent / options["driver"])
             driver = GuiDriver([WINE, str(Path(self.args.helpers) / "gui_driver.exe"), steps], test_dir)
         try:
-            result = subprocess.run(command, capture_output=True, timeout=timeout, cwd=test_dir,
-                                    env=None if native else env)
+            result = run_to_files(command, timeout, test_dir, None if native else env)
         except subprocess.TimeoutExpired as expired:
             if companion:
                 companion.timer.cancel()
@@ -653,6 +653,26 @@ class Runner:
             env = dict(os.environ, ZARNIK_RAW_ARGS=command_line)
             return [WINE, str(Path(self.args.helpers) / "raw_launch.exe"), windows_path(exe)], env
         return [WINE, str(exe)] + command_line.split(), None
+
+
+def run_to_files(command, timeout, cwd, env):
+    """Runs the script to its end with its output going to files, not pipes. Under Wine
+    a program the script starts (Run, a console's host) inherits the Unix side of the
+    script's output, so a pipe stays open after the script has ended for as long as
+    such a program lives; the script's own end is what counts. On a time-out the
+    process is killed and TimeoutExpired carries the output so far."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(command, stdout=out, stderr=err, cwd=cwd, env=env)
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            out.seek(0)
+            raise subprocess.TimeoutExpired(command, timeout, output=out.read())
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, process.returncode, out.read(), err.read())
 
 
 class Companion:
