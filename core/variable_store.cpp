@@ -153,7 +153,12 @@ VariableRef VariableStore::lookupToken(const Token& token, Scope scope) {
   return refOf(token.global);
 }
 
-VariableRef VariableStore::lookupTokenSlow(const Token& token) { return refOf(findToken(token)); }
+VariableRef VariableStore::lookupTokenSlow(const Token& token) {
+  if (depth_ > 0) {
+    if (VariableEntry* local = slotOf(token)) return refOf(local);
+  }
+  return refOf(findToken(token));
+}
 
 bool VariableStore::referenceTarget(const Token& token, ReferenceTarget& out) {
   VariableEntry* entry = findToken(token);

@@ -192,14 +192,6 @@ bool defaultValue(Engine& engine, const UserFunctionParameter& parameter, Varian
   return false;
 }
 
-// An argument as bound before the local table opens: a value, or the caller's
-// variable or element for a ByRef parameter. An element is held by its variable and
-// subscripts, never by address: the later arguments, and the body, may free it.
-struct Argument {
-  Variant value;
-  ReferenceTarget reference;
-};
-
 }  // namespace
 
 bool UserFunctionList::add(UserFunction function) {
@@ -319,21 +311,35 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
 namespace {
 
 // The arguments of the calls being bound, innermost call last, kept with their
-// capacity from call to call. An entry is only written once its value is complete:
-// evaluating an argument may bind the arguments of nested calls above it.
-std::vector<Argument> argumentStack;
+// capacity from call to call: a value for each argument (Int32 0 for a ByRef one),
+// and for each ByRef argument the caller's variable or element it binds to. An
+// element is held by its variable and subscripts, never by address: the later
+// arguments, and the body, may free it. An entry is only written once its value is
+// complete: evaluating an argument may bind the arguments of nested calls above it.
+std::vector<Variant> argumentValues;
+std::vector<ReferenceTarget> argumentReferences;
 
 struct BoundArguments {
-  size_t base = argumentStack.size();
+  size_t base = argumentValues.size();
+  size_t referenceBase = argumentReferences.size();
   size_t count = 0;
   ~BoundArguments() { release(); }
-  Argument& add() {
+  void add(Variant&& value) {
     ++count;
-    return argumentStack.emplace_back();
+    argumentValues.push_back(std::move(value));
   }
-  Argument& operator[](size_t i) { return argumentStack[base + i]; }
+  void add(ReferenceTarget&& reference) {
+    ++count;
+    argumentValues.emplace_back();
+    argumentReferences.push_back(std::move(reference));
+  }
+  Variant& value(size_t i) { return argumentValues[base + i]; }
+  // The ByRef arguments are taken in order.
+  ReferenceTarget& reference(size_t nth) { return argumentReferences[referenceBase + nth]; }
   void release() {
-    if (count) argumentStack.resize(base);
+    if (!count) return;
+    argumentValues.resize(base);
+    argumentReferences.resize(referenceBase);
     count = 0;
   }
 };
@@ -383,14 +389,14 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
         target.path.push_back(subscripts.count);
         target.path.insert(target.path.end(), subscripts.values.begin(), subscripts.values.begin() + subscripts.count);
       }
-      bound.add().reference = std::move(target);
+      bound.add(std::move(target));
       if (!args.at(p).is(TokenType::Comma) && !args.at(p).is(TokenType::EndOfLine)) {
         return reportError(engine, MessageId::ExpectedVariableInCall, args.at(p).column);
       }
     } else {
       Variant value;
       if (evaluate(engine, args, p, value)) return true;
-      bound.add().value = std::move(value);
+      bound.add(std::move(value));
     }
     if (args.at(p).is(TokenType::Comma)) ++p;
   }
@@ -405,6 +411,7 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
   VariableStore& variables = engine.variables;
   const bool byPosition = function.distinctParameters;
   variables.pushFrame();
+  size_t references = 0;
   for (size_t i = 0; i < parameters.size(); ++i) {
     const UserFunctionParameter& parameter = parameters[i];
     if (parameter.byRef) {
@@ -413,15 +420,15 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
         return reportError(engine, MessageId::UndeclaredVariable, -1);
       }
       if (byPosition) {
-        variables.bindParameterReference(parameter.name, std::move(bound[i].reference));
+        variables.bindParameterReference(parameter.name, std::move(bound.reference(references++)));
       } else {
-        variables.bindReference(parameter.name, std::move(bound[i].reference));
+        variables.bindReference(parameter.name, std::move(bound.reference(references++)));
       }
     } else if (i < given) {
       if (byPosition) {
-        variables.bindParameter(parameter.name, std::move(bound[i].value));
+        variables.bindParameter(parameter.name, std::move(bound.value(i)));
       } else {
-        variables.declareUpper(parameter.name, std::move(bound[i].value), Scope::Local);
+        variables.declareUpper(parameter.name, std::move(bound.value(i)), Scope::Local);
       }
     } else {
       Variant value;
