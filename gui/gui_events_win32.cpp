@@ -179,8 +179,9 @@ int builtinGUIGetMsg(Engine& engine, VariantList& args, Variant& result) {
   return 0;
 }
 
-bool dispatchGuiEvents(Engine& engine) {
-  if (!engine.options.guiOnEventMode || engine.adlib.guiEventRunning) return true;
+namespace {
+
+[[gnu::noinline]] bool runQueuedEvents(Engine& engine) {
   GuiManager& gui = guiManager();
   GuiEvent event;
   while (gui.events.pop(event)) {
@@ -194,6 +195,15 @@ bool dispatchGuiEvents(Engine& engine) {
     if (engine.runState == RunState::Stopped) return false;
   }
   return true;
+}
+
+}  // namespace
+
+// Runs before every line: the test stays apart from the loop above, whose register
+// saves on entry would otherwise be paid on every call.
+bool dispatchGuiEvents(Engine& engine) {
+  if (!engine.options.guiOnEventMode || engine.adlib.guiEventRunning) return true;
+  return runQueuedEvents(engine);
 }
 
 int builtinGUISetOnEvent(Engine&, VariantList& args, Variant& result) {

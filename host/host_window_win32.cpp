@@ -3,8 +3,9 @@
 //
 // The pump is paced by the tick count: a trip through the window system costs tens
 // of microseconds under some Windows implementations, so between lines it runs at
-// most once per millisecond, and always when the script waits, is paused or is
-// about to stop.
+// most once per tick of the system's clock, and always when the script waits, is
+// paused or is about to stop. The check before each line is kept to a few loads (see
+// pumpMessages).
 #include "host/host_window_win32.h"
 
 #include <shellapi.h>
@@ -35,7 +36,7 @@ struct HostWindow {
   bool blinkShowsPause = false;
   UINT taskbarCreatedMessage = 0;
   Engine* engine = nullptr;
-  DWORD lastPumpTick = 0;
+  uint32_t lastPumpTick = 0;
 };
 
 HostWindow host;
@@ -235,29 +236,51 @@ void updateTrayTip(Engine& engine) {
   Shell_NotifyIconA(NIM_MODIFY, &data);
 }
 
-int pumpMessages(Engine& engine) {
-  const DWORD now = GetTickCount();
-  const bool due = now != host.lastPumpTick || engine.runState != RunState::Running || engine.host.paused;
-  if (due) {
-    host.lastPumpTick = now;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        engine.quitReceived = true;
-        engine.runState = RunState::Stopped;
-        break;
-      }
-      if (isGuiDialogMessage(message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
+namespace {
+
+// The count of clock ticks that GetTickCount's milliseconds are made from, read where
+// GetTickCount itself reads it: the page of system data mapped into every process at
+// the same address (the low half of TickCountQuad). It changes exactly when
+// GetTickCount's value does. The call costs more than the rest of the check before a
+// line, and that check runs before every line.
+uint32_t clockTicks() {
+  constexpr uintptr_t SharedTickCount = 0x7FFE0320;
+  return *reinterpret_cast<const volatile uint32_t*>(SharedTickCount);
+}
+
+[[gnu::noinline]] void drainMessages(Engine& engine) {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      engine.quitReceived = true;
+      engine.runState = RunState::Stopped;
+      break;
     }
+    if (isGuiDialogMessage(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
   }
-  if (engine.host.exitRequested) {
-    engine.host.paused = false;
-    engine.host.exitRequested = false;
-    engine.host.exitMethod = ExitMethod::TrayOrClose;
-    engine.runState = RunState::Stopped;
+}
+
+[[gnu::noinline]] void stopOnExitRequest(Engine& engine) {
+  engine.host.paused = false;
+  engine.host.exitRequested = false;
+  engine.host.exitMethod = ExitMethod::TrayOrClose;
+  engine.runState = RunState::Stopped;
+}
+
+}  // namespace
+
+// Whatever is not needed before most lines lies in the functions above: a function
+// with calls in it saves registers on entry, on every path, under the x64 Windows
+// unwinding rules, and this one runs before every line.
+int pumpMessages(Engine& engine) {
+  const uint32_t now = clockTicks();
+  if (now != host.lastPumpTick || engine.runState != RunState::Running || engine.host.paused) {
+    host.lastPumpTick = now;
+    drainMessages(engine);
   }
+  if (engine.host.exitRequested) stopOnExitRequest(engine);
   if (engine.runState == RunState::Stopped) return PumpStopped;
   return engine.host.paused ? PumpPaused : PumpRunning;
 }
