@@ -10,6 +10,7 @@
 #include "gui/gui_builtins.h"
 #include "gui/gui_model_win32.h"
 #include "gui/resize_rule.h"
+#include "host/host_window_win32.h"
 
 namespace zarnik {
 namespace {
@@ -93,7 +94,9 @@ void pushEvent(int32_t code, const std::string& function, const GuiWindow& windo
 // Sleeps up to the given time, waking as soon as a window message is waiting, so that
 // an event arrives at the script without waiting out the whole pause.
 void waitForInput(DWORD milliseconds) {
-  MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0) {
+    requestMessagePump();
+  }
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The hidden host window: owner of the tray icon, the hot keys and the 750 ms tray
 // timer, and the message pump the run loop calls between lines.
 //
-// The pump is paced by the tick count: a trip through the window system costs tens
-// of microseconds under some Windows implementations, so between lines it runs at
-// most once per tick of the system's clock, and always when the script waits, is
-// paused or is about to stop. The check before each line is kept to a few loads (see
-// pumpMessages).
+// The pump is paced by the clock: a trip through the window system costs tens of
+// microseconds under some Windows implementations (Wine: one round trip to the
+// wineserver per PeekMessage, whether or not a message waits), so between lines it
+// runs once 15 ms have passed since the last time, and always when the script waits,
+// is paused or is about to stop, or when a GUIGetMsg wait saw input arrive. The check
+// before each line is kept to a few loads (see pumpMessages).
 #include "host/host_window_win32.h"
 
 #include <shellapi.h>
@@ -36,7 +37,8 @@ struct HostWindow {
   bool blinkShowsPause = false;
   UINT taskbarCreatedMessage = 0;
   Engine* engine = nullptr;
-  uint32_t lastPumpTick = 0;
+  uint32_t lastPumpTicks = 0;
+  bool pumpRequested = false;
 };
 
 HostWindow host;
@@ -150,6 +152,8 @@ HICON loadSmallIcon(HINSTANCE instance) {
 
 HWND hostWindowHandle() { return host.window; }
 
+void requestMessagePump() { host.pumpRequested = true; }
+
 void createHostWindow(Engine& engine) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   host.engine = &engine;
@@ -238,14 +242,22 @@ void updateTrayTip(Engine& engine) {
 
 namespace {
 
-// The count of clock ticks that GetTickCount's milliseconds are made from, read where
-// GetTickCount itself reads it: the page of system data mapped into every process at
-// the same address (the low half of TickCountQuad). It changes exactly when
-// GetTickCount's value does. The call costs more than the rest of the check before a
-// line, and that check runs before every line.
-uint32_t clockTicks() {
-  constexpr uintptr_t SharedTickCount = 0x7FFE0320;
-  return *reinterpret_cast<const volatile uint32_t*>(SharedTickCount);
+// Windows's clock ticks 64 times a second, so there the pump still runs at every new
+// tick; Wine's ticks every millisecond or few.
+constexpr uint32_t PumpInterval = 15;
+
+// The clock ticks that GetTickCount's milliseconds are made from, and their length,
+// read where GetTickCount itself reads them: the page of system data mapped into every
+// process at the same address (the low half of TickCountQuad, TickCountMultiplier).
+// The call costs more than the rest of the check before a line.
+constexpr uintptr_t SharedData = 0x7FFE0000;
+uint32_t clockTicks() { return *reinterpret_cast<const volatile uint32_t*>(SharedData + 0x320); }
+
+// Milliseconds since the last pump: ticks times the multiplier are milliseconds
+// times 2^24.
+uint32_t sinceLastPump(uint32_t ticks) {
+  const uint32_t multiplier = *reinterpret_cast<const volatile uint32_t*>(SharedData + 0x004);
+  return static_cast<uint32_t>((static_cast<uint64_t>(ticks - host.lastPumpTicks) * multiplier) >> 24);
 }
 
 [[gnu::noinline]] void drainMessages(Engine& engine) {
@@ -276,8 +288,10 @@ uint32_t clockTicks() {
 // unwinding rules, and this one runs before every line.
 int pumpMessages(Engine& engine) {
   const uint32_t now = clockTicks();
-  if (now != host.lastPumpTick || engine.runState != RunState::Running || engine.host.paused) {
-    host.lastPumpTick = now;
+  if (sinceLastPump(now) >= PumpInterval || host.pumpRequested || engine.runState != RunState::Running ||
+      engine.host.paused) {
+    host.lastPumpTicks = now;
+    host.pumpRequested = false;
     drainMessages(engine);
   }
   if (engine.host.exitRequested) stopOnExitRequest(engine);

@@ -20,4 +20,7 @@ void addTrayIcon(Engine& engine);
 void removeTrayIcon(Engine& engine);
 void updateTrayTip(Engine& engine);
 
+// Input waits in the queue: the pump before the next line runs whatever the clock says.
+void requestMessagePump();
+
 }  // namespace zarnik
