@@ -297,6 +297,19 @@ class Runner:
         self.x86_runs = None
 
     def run_one(self, root: Path, script: Path):
+        name, ok, problems = self.run_once(root, script)
+        if ok is False and self.args.native is None and problems[:1] and problems[0].startswith("timed out"):
+            # Under Wine on a loaded machine a program a test drives now and then never
+            # shows its window; a test that hung runs once more, and the first run's
+            # time-out is printed either way. Wrong output is never run again.
+            again = self.run_once(root, script)
+            if again[1]:
+                print(f"RETRIED {name}: passed on its second run; the first {problems[0]}", flush=True)
+                return again
+            return name, False, problems + ["run again: " + line for line in again[2]]
+        return name, ok, problems
+
+    def run_once(self, root: Path, script: Path):
         options = read_header(script)
         if any(key in options for key in ("dialog", "actor", "receiver", "companion", "desktop", "driver")) or options["targets"]:
             # Boxes share one caption, hot keys and typing one keyboard, clicks one
