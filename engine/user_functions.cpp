@@ -261,9 +261,41 @@ WindowSearchState& searchToChange(Engine& engine) {
   return engine.search;
 }
 
+namespace {
+
+// What every call keeps for its caller: its @NumParams, its line, and whose window
+// search state is current. The window a wait or a later "last" search refers to stays
+// the caller's: a change inside the call keeps the caller's state first
+// (searchToChange).
+struct CallerState {
+  int32_t numParams;
+  int line;
+  uint64_t frame;
+  size_t searches;
+
+  explicit CallerState(Engine& engine)
+      : numParams(engine.numParams),
+        line(engine.currentLine),
+        frame(engine.callFrame),
+        searches(engine.searchSaves.size()) {
+    engine.callFrame = ++engine.callsBegun;
+  }
+
+  void restore(Engine& engine) const {
+    if (engine.searchSaves.size() > searches) {
+      engine.search = std::move(engine.searchSaves[searches].state);
+      engine.searchSaves.resize(searches);
+    }
+    engine.callFrame = frame;
+    engine.numParams = numParams;
+    engine.currentLine = line;
+  }
+};
+
+}  // namespace
+
 void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool restoreErrors) {
-  const int32_t savedNumParams = engine.numParams;
-  const int savedLine = engine.currentLine;
+  const CallerState caller(engine);
   const int32_t savedError = engine.error;
   const int32_t savedExtended = engine.extended;
   const size_t savedDepth = engine.blocks.size();
@@ -273,11 +305,6 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   const std::string savedProcessName = engine.wait.processName;
   const uint32_t savedProcessTimeout = engine.wait.processTimeout;
   const uint32_t savedProcessStart = engine.wait.processStart;
-  // The window a wait or a later "last" search refers to stays the caller's: a
-  // change inside the call keeps the caller's state first (searchToChange).
-  const uint64_t savedFrame = engine.callFrame;
-  const size_t savedSearches = engine.searchSaves.size();
-  engine.callFrame = ++engine.callsBegun;
 
   if (newLocalTable) {
     engine.variables.pushFrame();
@@ -295,13 +322,7 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   engine.wait.processName = savedProcessName;
   engine.wait.processTimeout = savedProcessTimeout;
   engine.wait.processStart = savedProcessStart;
-  if (engine.searchSaves.size() > savedSearches) {
-    engine.search = std::move(engine.searchSaves[savedSearches].state);
-    engine.searchSaves.resize(savedSearches);
-  }
-  engine.callFrame = savedFrame;
-  engine.numParams = savedNumParams;
-  engine.currentLine = savedLine;
+  caller.restore(engine);
   if (restoreErrors) {
     engine.error = savedError;
     engine.extended = savedExtended;
@@ -459,22 +480,12 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
     engine.numParams = static_cast<int32_t>(given);
     callUserFunction(engine, firstLine, false, false);
   } else {
-    // What the body may change and its caller still needs. A wait's timing need not be
-    // kept: no wait is running while an expression does (events keep it themselves).
-    const int32_t savedNumParams = engine.numParams;
-    const int savedLine = engine.currentLine;
-    const uint64_t savedFrame = engine.callFrame;
-    const size_t savedSearches = engine.searchSaves.size();
+    // Only what the caller still needs is kept. A wait's timing need not be: no wait
+    // is running while an expression does (events keep it themselves).
+    const CallerState caller(engine);
     engine.numParams = static_cast<int32_t>(given);
-    engine.callFrame = ++engine.callsBegun;
     runCalledBody(engine, firstLine, body);
-    if (engine.searchSaves.size() > savedSearches) {
-      engine.search = std::move(engine.searchSaves[savedSearches].state);
-      engine.searchSaves.resize(savedSearches);
-    }
-    engine.callFrame = savedFrame;
-    engine.numParams = savedNumParams;
-    engine.currentLine = savedLine;
+    caller.restore(engine);
   }
 
   // The slot keeps the value: a caller whose body returns nothing yields it.
