@@ -27,13 +27,19 @@ Variant* VariableEntry::resolveElement() {
 VariableStore::VariableStore() = default;
 VariableStore::~VariableStore() = default;
 
-VariableEntry* VariableStore::findLocal(const std::string& upperName) {
-  if (depth_ == 0) return nullptr;
+// Where the innermost local table keeps upperName; -1 when it has no such entry.
+int32_t VariableStore::localIndex(const std::string& upperName) const {
   const LocalTable& table = frames_[depth_ - 1];
   for (size_t i = 0; i < table.used; ++i) {
-    if (sameName(table.entries[i]->name, upperName)) return table.entries[i].get();
+    if (sameName(table.entries[i]->name, upperName)) return static_cast<int32_t>(i);
   }
-  return nullptr;
+  return -1;
+}
+
+VariableEntry* VariableStore::findLocal(const std::string& upperName) {
+  if (depth_ == 0) return nullptr;
+  const int32_t index = localIndex(upperName);
+  return index < 0 ? nullptr : frames_[depth_ - 1].entries[static_cast<size_t>(index)].get();
 }
 
 // An empty entry (Int32 0, no alias, not constant) named upperName in the innermost
@@ -127,11 +133,10 @@ VariableEntry* VariableStore::findLocalToken(const Token& token) {
   if (VariableEntry* cached = slotOf(token)) return cached;
   const LocalTable& table = frames_[depth_ - 1];
   if (token.absentFrame == table.serial && token.absentUsed == table.used) return nullptr;
-  for (size_t i = 0; i < table.used; ++i) {
-    if (sameName(table.entries[i]->name, token.key)) {
-      token.localSlot = static_cast<int32_t>(i);
-      return table.entries[i].get();
-    }
+  const int32_t index = localIndex(token.key);
+  if (index >= 0) {
+    token.localSlot = index;
+    return table.entries[static_cast<size_t>(index)].get();
   }
   token.absentFrame = table.serial;
   token.absentUsed = static_cast<uint32_t>(table.used);

@@ -145,6 +145,7 @@ class VariableStore {
     return sameName(entry->name, token.key) ? entry : nullptr;
   }
   VariableEntry* findLocalToken(const Token& token);
+  int32_t localIndex(const std::string& upperName) const;
 
   VariableRef lookupTokenSlow(const Token& token);
   VariableEntry* findToken(const Token& token);

@@ -431,6 +431,13 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
   // declaration would; otherwise each parameter takes the next slot.
   VariableStore& variables = engine.variables;
   const bool byPosition = function.distinctParameters;
+  auto bindValue = [&](const std::string& name, Variant&& value) {
+    if (byPosition) {
+      variables.bindParameter(name, std::move(value));
+    } else {
+      variables.declareUpper(name, std::move(value), Scope::Local);
+    }
+  };
   variables.pushFrame();
   size_t references = 0;
   for (size_t i = 0; i < parameters.size(); ++i) {
@@ -446,22 +453,14 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
         variables.bindReference(parameter.name, std::move(bound.reference(references++)));
       }
     } else if (i < given) {
-      if (byPosition) {
-        variables.bindParameter(parameter.name, std::move(bound.value(i)));
-      } else {
-        variables.declareUpper(parameter.name, std::move(bound.value(i)), Scope::Local);
-      }
+      bindValue(parameter.name, std::move(bound.value(i)));
     } else {
       Variant value;
       if (defaultValue(engine, parameter, value)) {
         variables.popFrame();
         return true;
       }
-      if (byPosition) {
-        variables.bindParameter(parameter.name, std::move(value));
-      } else {
-        variables.declareUpper(parameter.name, std::move(value), Scope::Local);
-      }
+      bindValue(parameter.name, std::move(value));
     }
   }
   bound.release();
