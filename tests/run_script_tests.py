@@ -298,10 +298,11 @@ class Runner:
 
     def run_one(self, root: Path, script: Path):
         name, ok, problems = self.run_once(root, script)
-        if ok is False and self.args.native is None and problems[:1] and problems[0].startswith("timed out"):
+        if ok is False and self.args.native is None and problems[:1] and problems[0].startswith(("timed out", "ended")):
             # Under Wine on a loaded machine a program a test drives now and then never
-            # shows its window; a test that hung runs once more, and the first run's
-            # time-out is printed either way. Wrong output is never run again.
+            # shows its window, and now and then a test's own program ends before its
+            # script writes anything; such a test runs once more, and the first run's
+            # failure is printed either way. Wrong output is never run again.
             again = self.run_once(root, script)
             if again[1]:
                 print(f"RETRIED {name}: passed on its second run; the first {problems[0]}", flush=True)
@@ -523,6 +524,10 @@ class Runner:
         want_exit = int(options["exit"])
         if result.returncode != want_exit:
             problems.append(f"exit code {result.returncode}, expected {want_exit}")
+            if not native and not actual and problems[0].startswith("---"):
+                # Ended before its first line of output: the program never got to the
+                # script (seen once under load with no message anywhere).
+                problems.insert(0, f"ended with exit code {result.returncode} before any output")
         for helper, suffix, what in ((dialog, ".dialog", "dialog"), (actor, ".actor", "actor output")):
             if helper is None:
                 continue
