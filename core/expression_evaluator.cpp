@@ -276,7 +276,7 @@ bool parseExpression(ScriptState& state, const TokenRange& tokens, int& pos, Var
 
 // The learned program of the expression at pos, learning it on its second run (a
 // line that runs once is not worth learning); null while the parser is to run it.
-const ExpressionProgram* learnedProgram(const TokenRange& tokens, int pos) {
+const ExpressionProgram* learnedProgram(ScriptState& state, const TokenRange& tokens, int pos) {
   const TokenList& list = tokens.list();
   if (pos < 0 || pos >= tokens.end() || pos >= list.count()) return nullptr;
   const Token& first = list.at(pos);
@@ -288,7 +288,7 @@ const ExpressionProgram* learnedProgram(const TokenRange& tokens, int pos) {
       return nullptr;
     case Token::ProgramSeen: {
       auto program = std::make_unique<ExpressionProgram>();
-      if (!learnExpression(tokens, pos, *program)) {
+      if (!learnExpression(state, tokens, pos, *program)) {
         first.program = Token::ProgramUnlearnable;
         return nullptr;
       }
@@ -356,8 +356,18 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
         break;
       }
       case StepKind::Spill:
+      case StepKind::Argument:
         pushValueSlot() = std::move(acc);
         break;
+      case StepKind::Call: {
+        // The arguments are bound before the body runs, so the stack may grow under
+        // them afterwards; they are popped here, once the call is over.
+        const size_t arguments = valueTop - static_cast<size_t>(step->target);
+        const bool failed = callFunctionWith(state, *step->token, valueStack.data() + arguments, step->target, acc);
+        while (valueTop > arguments) popValue();
+        if (failed) return failProgram(valueBase);
+        break;
+      }
       case StepKind::Unary:
         applyPrefix(step->op, acc);
         break;
@@ -409,7 +419,7 @@ bool evaluate(ScriptState& state, const TokenRange& tokens, int& pos, Variant& o
 
 bool evaluateAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
   // A learned expression reports no expression errors, so the column plays no part.
-  if (const ExpressionProgram* program = learnedProgram(tokens, pos)) {
+  if (const ExpressionProgram* program = learnedProgram(state, tokens, pos)) {
     return runProgram(state, tokens, *program, pos, out);
   }
   return parseExpression(state, tokens, pos, out, startColumn);

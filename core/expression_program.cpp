@@ -7,6 +7,7 @@
 #include "core/expression_program.h"
 
 #include "core/expression_evaluator.h"
+#include "core/script_state.h"
 #include "core/token.h"
 
 namespace zarnik {
@@ -77,8 +78,8 @@ bool isLiteralStep(StepKind kind) {
 
 class Learner {
  public:
-  Learner(const TokenRange& tokens, std::vector<ExpressionStep>& steps, int start)
-      : tokens_(tokens), steps_(steps), pos_(start) {}
+  Learner(ScriptState& state, const TokenRange& tokens, std::vector<ExpressionStep>& steps, int start)
+      : state_(state), tokens_(tokens), steps_(steps), pos_(start) {}
 
   int position() const { return pos_; }
 
@@ -165,6 +166,7 @@ class Learner {
         if (!tokens_.at(pos_ + 1).is(TokenType::LeftParen)) return false;
         const int close = findClosingParen(tokens_, pos_ + 1);
         if (close < 0) return false;
+        if (token.is(TokenType::UserFunctionName) && call(token, close)) return true;
         step.kind = StepKind::Operand;
         pos_ = close + 1;
         break;
@@ -174,6 +176,49 @@ class Learner {
     }
     steps_.push_back(step);
     return true;
+  }
+
+  // A user function call at pos_ whose ")" is at close, as the steps of its arguments,
+  // each followed by an Argument step, and a Call step. Only when every argument is an
+  // expression that ends at its "," or at the ")", and the function takes that many
+  // arguments by value; otherwise nothing is written and the call stays an Operand, so
+  // its errors (a wrong count, a ByRef argument that is no variable) stay the reader's.
+  bool call(const Token& name, int close) {
+    const size_t mark = steps_.size();
+    const int32_t keptTarget = lastTarget_;
+    const int namePos = pos_;
+    int count = 0;
+    pos_ += 2;
+    bool learned = true;
+    if (pos_ < close) {
+      for (;;) {
+        if (!expression(1)) {
+          learned = false;
+          break;
+        }
+        steps_.push_back(stepOf(StepKind::Argument));
+        ++count;
+        if (pos_ == close) break;
+        if (!tokens_.at(pos_).is(TokenType::Comma)) {
+          learned = false;
+          break;
+        }
+        ++pos_;
+      }
+    }
+    if (learned && learnableCall(state_, name, count)) {
+      ExpressionStep step = stepOf(StepKind::Call);
+      step.token = &name;
+      step.position = namePos;
+      step.target = count;
+      steps_.push_back(step);
+      pos_ = close + 1;
+      return true;
+    }
+    steps_.resize(mark);
+    lastTarget_ = keptTarget;
+    pos_ = namePos;
+    return false;
   }
 
   // A binary operator whose right operand was just pushed as a variable or a literal
@@ -206,6 +251,7 @@ class Learner {
     steps_.push_back(stepOf(StepKind::Binary, op));
   }
 
+  ScriptState& state_;
   const TokenRange& tokens_;
   std::vector<ExpressionStep>& steps_;
   int pos_;
@@ -215,7 +261,7 @@ class Learner {
 bool isLoad(StepKind kind) {
   switch (kind) {
     case StepKind::Int32: case StepKind::Int64: case StepKind::Double: case StepKind::String:
-    case StepKind::Variable: case StepKind::Operand:
+    case StepKind::Variable: case StepKind::Operand: case StepKind::Call:
     case StepKind::CompareVariableVariable: case StepKind::CompareVariableLiteral:
       return true;
     default:
@@ -235,6 +281,8 @@ std::vector<ExpressionStep> withSpills(const std::vector<ExpressionStep>& postfi
       if (holding) steps.push_back(stepOf(StepKind::Spill));
       holding = true;
     }
+    // An argument leaves the accumulator free: its value waits on the value stack.
+    if (postfix[i].kind == StepKind::Argument) holding = false;
     steps.push_back(postfix[i]);
   }
   moved[postfix.size()] = static_cast<int32_t>(steps.size());
@@ -248,9 +296,9 @@ std::vector<ExpressionStep> withSpills(const std::vector<ExpressionStep>& postfi
 
 }  // namespace
 
-bool learnExpression(const TokenRange& tokens, int start, ExpressionProgram& program) {
+bool learnExpression(ScriptState& state, const TokenRange& tokens, int start, ExpressionProgram& program) {
   std::vector<ExpressionStep> postfix;
-  Learner learner(tokens, postfix, start);
+  Learner learner(state, tokens, postfix, start);
   if (!learner.expression(1) || !endsExpression(tokens.at(learner.position()))) {
     program.steps.clear();
     return false;

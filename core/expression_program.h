@@ -8,7 +8,10 @@
 // ends exactly where the parser would end it. Anything else (a malformed expression,
 // the odd shapes the parser accepts anyway) keeps being parsed every time, so its
 // errors and its quirks stay as they are. Operands are still read by the evaluator's
-// own readers, which report their errors at the same columns and in the same order.
+// own readers, which report their errors at the same columns and in the same order,
+// except a call of a user function whose arguments are all by value: its arguments'
+// steps are learned in place, each followed by an Argument step, and a Call step binds
+// them, so a call costs no token reading.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 
 namespace zarnik {
 
+struct ScriptState;
 struct Token;
 class TokenRange;
 
@@ -73,7 +77,8 @@ enum class StepKind : uint8_t {
   Double,
   String,       // a string literal (expanded when the options ask)
   Variable,     // a variable named without subscripts
-  Operand,      // any other operand: subscripted variable, macro, call
+  Operand,      // any other operand: subscripted variable, macro, built-in call, a
+                // user function call that is not learned (see Learner::call)
   // "variable <comparison> variable or literal": both read where they lie, and the
   // comparison's 0 or 1 loaded.
   CompareVariableVariable,
@@ -83,6 +88,8 @@ enum class StepKind : uint8_t {
   Binary,       // the value stack's top op the accumulator, into the accumulator
   BinaryVariable,  // accumulator op a variable read where it lies
   BinaryLiteral,   // accumulator op a literal
+  Argument,     // the accumulator goes onto the value stack as the next argument of a call
+  Call,         // a user function called with the last `target` arguments on the value stack
   AndJump,      // AND: when the accumulator is false, it becomes 0 and the run goes on at target
   OrJump,       // OR: when the accumulator is true, it becomes 1 and the run goes on at target
 };
@@ -90,7 +97,7 @@ enum class StepKind : uint8_t {
 struct ExpressionStep {
   StepKind kind = StepKind::Int32;
   uint8_t op = 0;
-  int32_t target = 0;             // jumps: the step to go on at
+  int32_t target = 0;             // jumps: the step to go on at; Call: the argument count
   const Token* token = nullptr;   // loads: the operand's (first) token
   const Token* right = nullptr;   // fused steps: the right operand's token
   int32_t position = 0;           // Operand: the token position the reader starts at
@@ -105,6 +112,7 @@ struct ExpressionProgram {
 
 // Learns the expression that starts at start. False when it cannot be learned; the
 // evaluator then keeps parsing it.
-bool learnExpression(const TokenRange& tokens, int start, ExpressionProgram& program);
+// The state tells which calls of user functions can be learned (see learnableCall).
+bool learnExpression(ScriptState& state, const TokenRange& tokens, int start, ExpressionProgram& program);
 
 }  // namespace zarnik

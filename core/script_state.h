@@ -68,5 +68,13 @@ bool callBuiltinAt(ScriptState& state, const TokenRange& tokens, int& pos, Varia
 // A user function call: pos on the UserFunctionName token; on success pos is after its
 // ")" and its value is in result. True after a reported error.
 bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& result);
+// Whether a call of the user function `name` with `count` arguments can run from
+// values the evaluator has already computed: the function exists, takes that many
+// and has no ByRef parameter. Remembers the function's row in the token.
+bool learnableCall(ScriptState& state, const Token& name, int count);
+// Such a call, run: its arguments (moved out) bound to the parameters by position, the
+// rest from their defaults, and the body run as callFunctionAt runs it. True after a
+// reported error or when the script stopped inside the call.
+bool callFunctionWith(ScriptState& state, const Token& name, Variant* arguments, int count, Variant& result);
 
 }  // namespace zarnik

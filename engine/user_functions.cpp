@@ -354,9 +354,9 @@ struct BoundArguments {
     argumentValues.emplace_back();
     argumentReferences.push_back(std::move(reference));
   }
-  Variant& value(size_t i) { return argumentValues[base + i]; }
-  // The ByRef arguments are taken in order.
-  ReferenceTarget& reference(size_t nth) { return argumentReferences[referenceBase + nth]; }
+  Variant* values() { return argumentValues.data() + base; }
+  // The ByRef arguments, in order.
+  ReferenceTarget* references() { return argumentReferences.data() + referenceBase; }
   void release() {
     if (!count) return;
     argumentValues.resize(base);
@@ -364,6 +364,87 @@ struct BoundArguments {
     count = 0;
   }
 };
+
+// Opens the callee's local table and binds its parameters: the first `given` from
+// values (and, for ByRef ones, from references, taken in order), the rest from their
+// defaults. The values are moved out. True after a report, with the table closed.
+bool bindArguments(Engine& engine, const UserFunction& function, size_t given, Variant* values,
+                   ReferenceTarget* references) {
+  // The same name twice binds both to one entry (the later value wins), as a
+  // declaration would; otherwise each parameter takes the next slot.
+  VariableStore& variables = engine.variables;
+  const std::vector<UserFunctionParameter>& parameters = function.parameters;
+  const bool byPosition = function.distinctParameters;
+  auto bindValue = [&](const std::string& name, Variant&& value) {
+    if (byPosition) {
+      variables.bindParameter(name, std::move(value));
+    } else {
+      variables.declareUpper(name, std::move(value), Scope::Local);
+    }
+  };
+  variables.pushFrame();
+  size_t nextReference = 0;
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const UserFunctionParameter& parameter = parameters[i];
+    if (parameter.byRef) {
+      if (i >= given) {
+        variables.popFrame();
+        return reportError(engine, MessageId::UndeclaredVariable, -1);
+      }
+      ReferenceTarget& reference = references[nextReference++];
+      if (byPosition) {
+        variables.bindParameterReference(parameter.name, std::move(reference));
+      } else {
+        variables.bindReference(parameter.name, std::move(reference));
+      }
+    } else if (i < given) {
+      bindValue(parameter.name, std::move(values[i]));
+    } else {
+      Variant value;
+      if (defaultValue(engine, parameter, value)) {
+        variables.popFrame();
+        return true;
+      }
+      bindValue(parameter.name, std::move(value));
+    }
+  }
+  return false;
+}
+
+// Runs the body of a call whose arguments bindArguments bound, closes its local table
+// and hands back its value. True when the script stopped inside it.
+bool runBoundCall(Engine& engine, const UserFunction& function, size_t given, Variant& result) {
+  const int firstLine = function.firstLine + 1;
+  const CompiledBody* body = engine.interpreter == Interpreter::Vm ? engine.compiled.find(firstLine) : nullptr;
+  // The line interpreter's ExitLoop and ContinueLoop stop at this record; a compiled
+  // body's loop jumps never leave it.
+  const size_t savedDepth = engine.blocks.size();
+  if (!body) engine.blocks.push(BlockKind::FunctionFrame, function.firstLine, function.lastLine);
+
+  engine.resultSlot.setInt32(0);
+  engine.error = 0;
+  engine.extended = 0;
+  if (engine.runDepth == 0) {
+    // Not inside a run (nothing to return to): the full protocol of an outermost level.
+    engine.numParams = static_cast<int32_t>(given);
+    callUserFunction(engine, firstLine, false, false);
+  } else {
+    // Only what the caller still needs is kept. A wait's timing need not be: no wait
+    // is running while an expression does (events keep it themselves).
+    const CallerState caller(engine);
+    engine.numParams = static_cast<int32_t>(given);
+    runCalledBody(engine, firstLine, body);
+    caller.restore(engine);
+  }
+
+  // The slot keeps the value: a caller whose body returns nothing yields it.
+  result.assign(engine.resultSlot);
+  engine.blocks.truncate(savedDepth);
+  engine.variables.popFrame();
+  // A body that stopped the script (an error, Exit) ends the caller's statement too:
+  // nothing of a stopped script may act, not even the rest of this expression.
+  return engine.runState == RunState::Stopped;
+}
 
 }  // namespace
 
@@ -427,74 +508,30 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
     return reportError(engine, MessageId::WrongParameterCount, name.column);
   }
 
-  // The same name twice binds both to one entry (the later value wins), as a
-  // declaration would; otherwise each parameter takes the next slot.
-  VariableStore& variables = engine.variables;
-  const bool byPosition = function.distinctParameters;
-  auto bindValue = [&](const std::string& name, Variant&& value) {
-    if (byPosition) {
-      variables.bindParameter(name, std::move(value));
-    } else {
-      variables.declareUpper(name, std::move(value), Scope::Local);
-    }
-  };
-  variables.pushFrame();
-  size_t references = 0;
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    const UserFunctionParameter& parameter = parameters[i];
-    if (parameter.byRef) {
-      if (i >= given) {
-        variables.popFrame();
-        return reportError(engine, MessageId::UndeclaredVariable, -1);
-      }
-      if (byPosition) {
-        variables.bindParameterReference(parameter.name, std::move(bound.reference(references++)));
-      } else {
-        variables.bindReference(parameter.name, std::move(bound.reference(references++)));
-      }
-    } else if (i < given) {
-      bindValue(parameter.name, std::move(bound.value(i)));
-    } else {
-      Variant value;
-      if (defaultValue(engine, parameter, value)) {
-        variables.popFrame();
-        return true;
-      }
-      bindValue(parameter.name, std::move(value));
-    }
-  }
+  if (bindArguments(engine, function, given, bound.values(), bound.references())) return true;
   bound.release();
-  const int firstLine = function.firstLine + 1;
-  const CompiledBody* body = engine.interpreter == Interpreter::Vm ? engine.compiled.find(firstLine) : nullptr;
-  // The line interpreter's ExitLoop and ContinueLoop stop at this record; a compiled
-  // body's loop jumps never leave it.
-  const size_t savedDepth = engine.blocks.size();
-  if (!body) engine.blocks.push(BlockKind::FunctionFrame, function.firstLine, function.lastLine);
-
-  engine.resultSlot.setInt32(0);
-  engine.error = 0;
-  engine.extended = 0;
-  if (engine.runDepth == 0) {
-    // Not inside a run (nothing to return to): the full protocol of an outermost level.
-    engine.numParams = static_cast<int32_t>(given);
-    callUserFunction(engine, firstLine, false, false);
-  } else {
-    // Only what the caller still needs is kept. A wait's timing need not be: no wait
-    // is running while an expression does (events keep it themselves).
-    const CallerState caller(engine);
-    engine.numParams = static_cast<int32_t>(given);
-    runCalledBody(engine, firstLine, body);
-    caller.restore(engine);
-  }
-
-  // The slot keeps the value: a caller whose body returns nothing yields it.
-  result.assign(engine.resultSlot);
-  engine.blocks.truncate(savedDepth);
-  variables.popFrame();
   pos = close + 1;
-  // A body that stopped the script (an error, Exit) ends the caller's statement too:
-  // nothing of a stopped script may act, not even the rest of this expression.
-  return engine.runState == RunState::Stopped;
+  return runBoundCall(engine, function, given, result);
+}
+
+bool learnableCall(ScriptState& state, const Token& name, int count) {
+  Engine& engine = static_cast<Engine&>(state);
+  if (name.row < 0) name.row = engine.functions.rowOf(name.text);
+  if (name.row < 0) return false;
+  const UserFunction& function = engine.functions.at(name.row);
+  if (count < function.minArgs || count > function.paramCount) return false;
+  for (const UserFunctionParameter& parameter : function.parameters) {
+    if (parameter.byRef) return false;
+  }
+  return true;
+}
+
+bool callFunctionWith(ScriptState& state, const Token& name, Variant* arguments, int count, Variant& result) {
+  Engine& engine = static_cast<Engine&>(state);
+  const UserFunction& function = engine.functions.at(name.row);
+  const size_t given = static_cast<size_t>(count);
+  if (bindArguments(engine, function, given, arguments, nullptr)) return true;
+  return runBoundCall(engine, function, given, result);
 }
 
 bool callEventFunction(Engine& engine, std::string_view name) {
