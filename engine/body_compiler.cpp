@@ -6,6 +6,7 @@
 // of the plain order) is not compiled and runs on the line interpreter.
 #include <optional>
 
+#include "core/expression_evaluator.h"
 #include "engine/compiled_body.h"
 #include "engine/engine.h"
 
@@ -119,8 +120,21 @@ class BodyCompiler {
       emit(BodyOp::Return, line, &tokens, pos + 1, safepoint);
       return true;
     }
-    emit(BodyOp::Statement, line, &tokens, pos, safepoint);
+    emit(statementOp(tokens, pos), line, &tokens, pos, safepoint);
     return true;
+  }
+
+  // How the statement at pos runs: an assignment by itself, a line that is just one
+  // call of a user function as the expression it is (the call can then be learned),
+  // anything else through the statement executor.
+  static BodyOp statementOp(const TokenList& tokens, int pos) {
+    const Token& first = tokens.at(pos);
+    if (first.is(TokenType::Variable)) return BodyOp::Assign;
+    if (first.is(TokenType::UserFunctionName) && tokens.at(pos + 1).is(TokenType::LeftParen)) {
+      const int close = findClosingParen(TokenRange(tokens), pos + 1);
+      if (close > 0 && tokens.at(close + 1).is(TokenType::EndOfLine)) return BodyOp::CallLine;
+    }
+    return BodyOp::Statement;
   }
 
   bool loopControl(int line, const TokenList& tokens, int pos, bool exit, bool safepoint) {

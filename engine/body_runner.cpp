@@ -110,6 +110,21 @@ void runCompiledBody(Engine& engine, const CompiledBody& body) {
         ++at;
         break;
       }
+      case BodyOp::Assign:
+        if (executeAssignment(engine, *instruction.tokens, instruction.pos)) return;
+        if (mustLeave(engine)) return;
+        ++at;
+        break;
+      case BodyOp::CallLine: {
+        // The line is the call and nothing more: what the executor would check after
+        // it (the end of the line) holds already.
+        int pos = instruction.pos;
+        Variant discarded;
+        if (evaluate(engine, *instruction.tokens, pos, discarded)) return;
+        if (mustLeave(engine)) return;
+        ++at;
+        break;
+      }
       case BodyOp::Report:
         reportError(engine, static_cast<MessageId>(instruction.a), instruction.b);
         return;

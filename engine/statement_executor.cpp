@@ -495,6 +495,8 @@ bool appendInPlace(Engine& engine, const TokenList& tokens, int pos, const Token
   return false;
 }
 
+}  // namespace
+
 bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
   const Token& name = tokens.at(start);
   int pos = start + 1;
@@ -523,6 +525,8 @@ bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
   *target = std::move(value);
   return false;
 }
+
+namespace {
 
 // ---- functions, Return, Exit ----
 

@@ -14,6 +14,11 @@ class Variant;
 // of the next line to run. Returns true after a reported error.
 bool executeStatement(Engine& engine, const TokenList& tokens, int start, int& lineCounter);
 
+// An assignment from its target, the Variable token at start: "$name = expression" or
+// an element of an array. The first assignment to a name declares it before the
+// right-hand side runs. Returns true after a reported error.
+bool executeAssignment(Engine& engine, const TokenList& tokens, int start);
+
 // Reports "Illegal text at the end of statement" unless the line ends at pos.
 bool expectEnd(Engine& engine, const TokenList& tokens, int pos);
 
