@@ -9,20 +9,14 @@
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/host_events.h"
+#include "engine/safepoint.h"
 #include "engine/statement_executor.h"
 
 namespace zarnik {
 namespace {
 
 // False when the body must end here: a return, a quit or the script stopping.
-bool atSafepoint(Engine& engine) {
-  for (;;) {
-    if (engine.quitReceived || engine.returnFlag) return false;
-    pumpMessages(engine);
-    if (engine.runState == RunState::Stopped) return false;
-    if (!idleStep(engine)) return true;
-  }
-}
+bool atSafepoint(Engine& engine) { return passSafepoint(engine); }
 
 bool mustLeave(const Engine& engine) {
   return engine.returnFlag || engine.quitReceived || engine.runState == RunState::Stopped;

@@ -84,6 +84,10 @@ struct Engine : ScriptState {
   int runDepth = 0;
   RunState runState = RunState::Running;
   bool quitReceived = false;  // a window-system quit message arrived
+  // The check before each line (engine/safepoint.h): raised while work may wait for
+  // the pump or the idle step, and the clock tick by which it must look again.
+  bool idleRequested = true;
+  uint32_t idleDueTick = 0;
 
   // User functions and the state of calls.
   UserFunctionList functions;

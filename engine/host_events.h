@@ -20,6 +20,11 @@ int pumpMessages(Engine& engine);
 // True when the loop must not execute a line now (an event ran, paused, or waiting).
 bool idleStep(Engine& engine);
 
+// After the idle step let a line run: sets when the inline check before a line must
+// look again (engine/safepoint.h): the tick the next pump or the adlib function comes
+// due, or, where no clock is read, a standing request while timed work exists.
+void planNextSafepoint(Engine& engine);
+
 void createHostWindow(Engine& engine);
 void destroyAllGuiWindows(Engine& engine);
 // Removes the tray icon, destroys the host window and dispatches messages until the

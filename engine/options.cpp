@@ -8,6 +8,7 @@
 #include "core/variant.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
+#include "engine/safepoint.h"
 
 namespace zarnik {
 namespace {
@@ -126,6 +127,7 @@ int builtinOpt(Engine& engine, VariantList& args, Variant& result) {
         showTrayIcon(engine, number == 0);
         break;
     }
+    requestIdleStep(engine);  // GUIOnEventMode, for one, decides whether queued events run
     return 0;
   }
   reportError(engine, MessageId::BadOption, -1);

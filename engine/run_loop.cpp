@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/host_events.h"
+#include "engine/safepoint.h"
 #include "engine/statement_executor.h"
 #include "engine/user_functions.h"
 
@@ -53,10 +54,7 @@ void runLines(Engine& engine, int firstLine) {
   TokenListRef tokens;
   engine.returnFlag = false;
   for (;;) {
-    if (engine.quitReceived || engine.returnFlag) break;
-    pumpMessages(engine);
-    if (engine.runState == RunState::Stopped) break;
-    if (idleStep(engine)) continue;
+    if (!passSafepoint(engine)) break;
     const int line = lineCounter++;
     engine.currentLine = line;
     if (line < 1 || line > lineCount) {

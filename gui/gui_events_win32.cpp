@@ -89,6 +89,7 @@ void pushEvent(int32_t code, const std::string& function, const GuiWindow& windo
   event.x = window.cursorClient.x;
   event.y = window.cursorClient.y;
   guiManager().events.push(std::move(event));
+  wakeIdleStep();
 }
 
 // Sleeps up to the given time, waking as soon as a window message is waiting, so that
@@ -124,6 +125,7 @@ void queueSpecialEvent(GuiWindow& window, int32_t code, int32_t x, int32_t y) {
   event.x = x;
   event.y = y;
   guiManager().events.push(std::move(event));
+  wakeIdleStep();
 }
 
 void pollMouse(GuiWindow& window, bool queue) {

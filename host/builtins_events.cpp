@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/run_loop.h"
+#include "engine/safepoint.h"
 #include "engine/user_functions.h"
 
 namespace zarnik {
@@ -37,6 +38,7 @@ int builtinAdlibEnable(Engine& engine, VariantList& args, Variant&) {
   const int32_t period = args.count() > 1 ? args[1].toInt32() : 0;
   engine.adlib.period = period > 0 ? static_cast<uint32_t>(period) : 250;
   engine.adlib.enabled = true;
+  requestIdleStep(engine);  // the line check learns when the function comes due
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "core/platform.h"
 #include "engine/engine.h"
 #include "engine/host_events.h"
+#include "engine/safepoint.h"
 #include "host/run_deadline_native.h"
 
 namespace zarnik {
@@ -26,6 +27,11 @@ int pumpMessages(Engine& engine) {
     engine.runState = RunState::Stopped;
   }
   return engine.runState == RunState::Stopped ? PumpStopped : PumpRunning;
+}
+
+// Without a clock in the line check, timed work keeps the slow path before every line.
+void planNextSafepoint(Engine& engine) {
+  if (deadlineSet || engine.adlib.enabled) requestIdleStep(engine);
 }
 
 void createHostWindow(Engine&) {}

@@ -15,6 +15,7 @@
 #include "core/platform.h"
 #include "engine/engine.h"
 #include "engine/host_events.h"
+#include "engine/safepoint.h"
 #include "host/resources/resource_ids.h"
 #include "host/tray_tip.h"
 #include "gui/gui_hooks_win32.h"
@@ -91,6 +92,9 @@ LRESULT CALLBACK hostWindowProcedure(HWND window, UINT message, WPARAM wParam, L
     return DefWindowProcA(window, message, wParam, lParam);
   }
   Engine& engine = *host.engine;
+  // Whatever arrives here may leave work for the line check to see: a hot key, the
+  // tray's pause or exit, a close request.
+  requestIdleStep(engine);
   switch (message) {
     case WM_DESTROY:
       KillTimer(window, TrayTimerId);
@@ -152,7 +156,14 @@ HICON loadSmallIcon(HINSTANCE instance) {
 
 HWND hostWindowHandle() { return host.window; }
 
-void requestMessagePump() { host.pumpRequested = true; }
+void requestMessagePump() {
+  host.pumpRequested = true;
+  wakeIdleStep();
+}
+
+void wakeIdleStep() {
+  if (host.engine) requestIdleStep(*host.engine);
+}
 
 void createHostWindow(Engine& engine) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -251,13 +262,22 @@ constexpr uint32_t PumpInterval = 15;
 // process at the same address (the low half of TickCountQuad, TickCountMultiplier).
 // The call costs more than the rest of the check before a line.
 constexpr uintptr_t SharedData = 0x7FFE0000;
-uint32_t clockTicks() { return *reinterpret_cast<const volatile uint32_t*>(SharedData + 0x320); }
+uint32_t clockTicks() { return safepointClock(); }
+uint32_t tickMultiplier() { return *reinterpret_cast<const volatile uint32_t*>(SharedData + 0x004); }
 
 // Milliseconds since the last pump: ticks times the multiplier are milliseconds
 // times 2^24.
 uint32_t sinceLastPump(uint32_t ticks) {
-  const uint32_t multiplier = *reinterpret_cast<const volatile uint32_t*>(SharedData + 0x004);
-  return static_cast<uint32_t>((static_cast<uint64_t>(ticks - host.lastPumpTicks) * multiplier) >> 24);
+  return static_cast<uint32_t>((static_cast<uint64_t>(ticks - host.lastPumpTicks) * tickMultiplier()) >> 24);
+}
+
+// Clock ticks in a number of milliseconds, rounded down or up.
+uint32_t ticksWithin(uint32_t milliseconds) {
+  return static_cast<uint32_t>((static_cast<uint64_t>(milliseconds) << 24) / tickMultiplier());
+}
+uint32_t ticksCovering(uint32_t milliseconds) {
+  const uint64_t multiplier = tickMultiplier();
+  return static_cast<uint32_t>(((static_cast<uint64_t>(milliseconds) << 24) + multiplier - 1) / multiplier);
 }
 
 [[gnu::noinline]] void drainMessages(Engine& engine) {
@@ -282,6 +302,22 @@ uint32_t sinceLastPump(uint32_t ticks) {
 }
 
 }  // namespace
+
+// The next pump is due at the first tick that sinceLastPump finds a full interval
+// after the last one; the adlib function a tick early rather than late (the tick and
+// GetTickCount's milliseconds do not start together), after which the idle step
+// itself decides.
+void planNextSafepoint(Engine& engine) {
+  uint32_t due = host.lastPumpTicks + ticksCovering(PumpInterval);
+  const AdlibState& adlib = engine.adlib;
+  if (adlib.enabled && !adlib.running) {
+    const uint32_t elapsed = elapsedSince(adlib.lastRun, platform::tickCount());
+    const uint32_t remaining = elapsed >= adlib.period ? 0 : adlib.period - elapsed;
+    const uint32_t adlibDue = clockTicks() + ticksWithin(remaining);
+    if (static_cast<int32_t>(adlibDue - due) < 0) due = adlibDue;
+  }
+  engine.idleDueTick = due;
+}
 
 // Whatever is not needed before most lines lies in the functions above: a function
 // with calls in it saves registers on entry, on every path, under the x64 Windows

@@ -23,4 +23,8 @@ void updateTrayTip(Engine& engine);
 // Input waits in the queue: the pump before the next line runs whatever the clock says.
 void requestMessagePump();
 
+// A window procedure queued work for the idle step (a GUI event): the next line's
+// check takes the slow path.
+void wakeIdleStep();
+
 }  // namespace zarnik
