@@ -1,6 +1,7 @@
 // ScriptState: the part of a run that the language core reads and writes (the lines
 // and their tokens, the variables, @error and @extended, the line running, the option
-// values), and the few calls the core makes up into the engine that runs it.
+// values, and through its RunControl base the run's own control state), and the few
+// calls the core makes up into the engine that runs it.
 //
 // The engine's Engine extends this record: every operation of the core takes the
 // ScriptState, and the engine passes itself. Where the core must reach beyond its own
@@ -15,6 +16,7 @@
 
 #include "core/messages.h"
 #include "core/option_values.h"
+#include "core/run_control.h"
 #include "core/script_lines.h"
 #include "core/token_cache.h"
 #include "core/variable_store.h"
@@ -31,7 +33,7 @@ enum class Interpreter : int32_t {
 };
 inline constexpr Interpreter DefaultInterpreter = Interpreter::Vm;
 
-struct ScriptState {
+struct ScriptState : RunControl {
   ScriptLines lines;
   int currentLine = 0;
   TokenCache tokenCache;

@@ -10,21 +10,20 @@
 namespace zarnik {
 namespace {
 
-// The argument lists of the built-in calls in progress, one per nesting level, kept
-// with their capacity, so that a call allocates no list once its level was used.
-std::vector<std::unique_ptr<VariantList>> argumentLists;
-size_t argumentDepth = 0;
-
+// The list of this call's nesting level, from the run's lists (RunControl).
 struct ArgumentList {
+  RunControl& run;
   VariantList& args;
-  ArgumentList() : args(take()) {}
+  explicit ArgumentList(RunControl& control) : run(control), args(take(control)) {}
   ~ArgumentList() {
     args.clear();
-    --argumentDepth;
+    --run.builtinArgumentDepth;
   }
-  static VariantList& take() {
-    if (argumentDepth == argumentLists.size()) argumentLists.push_back(std::make_unique<VariantList>());
-    return *argumentLists[argumentDepth++];
+  static VariantList& take(RunControl& run) {
+    if (run.builtinArgumentDepth == run.builtinArguments.size()) {
+      run.builtinArguments.push_back(std::make_unique<VariantList>());
+    }
+    return *run.builtinArguments[run.builtinArgumentDepth++];
   }
 };
 
@@ -44,7 +43,7 @@ bool callBuiltinAt(ScriptState& state, const TokenRange& tokens, int& pos, Varia
     return reportError(engine, MessageId::ErrorParsingFunctionCall, tokens.at(last).column);
   }
   const TokenRange arguments(tokens.list(), close);
-  ArgumentList list;
+  ArgumentList list(engine);
   VariantList& args = list.args;
   int p = pos + 2;
   while (p < close) {

@@ -1,8 +1,9 @@
 // Engine: the one object that holds the whole state of a run. It is built before the
 // entry point runs and torn down after it returns. The part the language core reads
 // and writes (lines, tokens, variables, @error and @extended, the line running, the
-// options) is its ScriptState base; the rest is grouped by the subsystem that gives
-// it its meaning. Each subsystem reads and writes its own fields directly (plain data,
+// options, and the run's control state: run state and depth, Return's value, calls,
+// For loop values, built-in argument lists) is its ScriptState base; the rest is
+// grouped by the subsystem that gives it its meaning. Each subsystem reads and writes its own fields directly (plain data,
 // no accessors).
 //
 // HostState is a process-wide object in its own right; the engine holds it so that
@@ -30,19 +31,6 @@
 #include "text/pattern_cache.h"
 
 namespace zarnik {
-
-enum class RunState : int32_t {
-  Running = 0,
-  Stopped = 1,  // sticky: every RunLoop level ends when it next looks
-  Sleeping = 2,
-  WaitWindowExists = 3,
-  WaitWindowClose = 4,
-  WaitWindowActive = 5,
-  WaitWindowNotActive = 6,
-  WaitChildProcess = 7,
-  WaitProcessExists = 8,
-  WaitProcessClose = 9,
-};
 
 // The open files and directory searches of FileOpen and FileFindFirstFile
 // (system/file_handle_table.h). The engine only holds the table: it is made on first
@@ -80,30 +68,13 @@ struct Engine : ScriptState {
   std::string scriptFullPath;
   std::string scriptDir;
 
-  // Run control.
-  int runDepth = 0;
-  RunState runState = RunState::Running;
-  bool quitReceived = false;  // a window-system quit message arrived
-  // The check before each line (engine/safepoint.h): raised while work may wait for
-  // the pump or the idle step, and the clock tick by which it must look again.
-  bool idleRequested = true;
-  uint32_t idleDueTick = 0;
-
-  // User functions and the state of calls.
+  // User functions and the blocks of the line interpreter.
   UserFunctionList functions;
-  Variant resultSlot;       // the value of Return
-  bool returnFlag = false;  // leave the current RunLoop level
-  int32_t numParams = 0;    // @NumParams
   BlockStack blocks;
   BlockLines blockLines;  // found by the pre-scan
-  // The compiled bodies (when the run uses them) and the limits and steps of the For
-  // loops they are running.
+  // The compiled bodies, when the run uses them.
   CompiledProgram compiled;
-  std::vector<Variant> loopValues;
-  // The call running (0: none, the main body), the number of calls begun, and the
-  // search states kept by calls that changed them (innermost last).
-  uint64_t callFrame = 0;
-  uint64_t callsBegun = 0;
+  // The search states kept by calls that changed them (innermost last).
   std::vector<SearchSave> searchSaves;
 
   // Keystrokes: modifiers held from one Send to the next.
