@@ -2,6 +2,7 @@
 #include "automation/control_click.h"
 
 #include "core/platform.h"
+#include "host/host_window_win32.h"
 
 namespace zarnik {
 
@@ -24,6 +25,7 @@ void clickControl(HWND window, HWND control, MouseButton button, int clicks, int
     PostMessageA(control, up, 0, point);
     if (delayMilliseconds >= 0) platform::delay(delayMilliseconds);
   }
+  pumpPostedTo(control);
 }
 
 }  // namespace zarnik

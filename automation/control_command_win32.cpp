@@ -15,6 +15,7 @@
 #include "automation/window_search.h"
 #include "core/variant.h"
 #include "engine/engine.h"
+#include "host/host_window_win32.h"
 
 namespace zarnik {
 namespace {
@@ -55,6 +56,7 @@ void postTabKey(HWND control, WPARAM key) {
   PostMessageA(control, WM_KEYDOWN, key, scan | 1);
   Sleep(0);
   PostMessageA(control, WM_KEYUP, key, scan | static_cast<LPARAM>(0xC0000000u) | 1);
+  pumpPostedTo(control);
 }
 
 // A list or combo item's text, or false when the control answers -1 to any step.

@@ -12,6 +12,7 @@
 #include "automation/long_work.h"
 #include "core/platform.h"
 #include "engine/engine.h"
+#include "host/host_window_win32.h"
 
 namespace zarnik {
 namespace {
@@ -113,7 +114,9 @@ class KeySender {
         keyDelay_(engine.options.sendKeyDelay),
         keyDownDelay_(engine.options.sendKeyDownDelay),
         layout_(keyboardLayout()),
-        work_(engine) {}
+        work_(engine) {
+    pumpPostedTo(target);
+  }
 
   void send(std::string_view text, bool raw) {
     attach(true);

@@ -9,6 +9,7 @@
 #include "automation/window_search.h"
 #include "core/variant.h"
 #include "engine/engine.h"
+#include "host/host_window_win32.h"
 #include "core/platform.h"
 
 namespace zarnik {
@@ -97,6 +98,7 @@ int builtinWinMove(Engine& engine, VariantList& args, Variant&) {
 int builtinWinClose(Engine& engine, VariantList& args, Variant&) {
   if (HWND window = searchWindow(engine, args)) {
     PostMessageA(window, WM_CLOSE, 0, 0);
+    pumpPostedTo(window);
     pause(engine);
   }
   return 0;
@@ -172,6 +174,7 @@ int builtinWinMenuSelectItem(Engine& engine, VariantList& args, Variant& result)
   }
   InputAttachment attachment(window);
   PostMessageA(window, WM_COMMAND, command, 0);
+  pumpPostedTo(window);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "gui/gui_builtins.h"
 #include "gui/gui_model_win32.h"
 #include "gui/pipe_pieces.h"
+#include "host/host_window_win32.h"
 
 namespace zarnik {
 namespace {
@@ -428,6 +429,7 @@ int builtinGUICtrlSetState(Engine&, VariantList& args, Variant& result) {
     window.focusedSlot = ref.slot;
     SetFocus(ref.control->window);
     PostMessageA(window.window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ref.control->window), TRUE);
+    requestMessagePump();
     acted = true;
   }
   if (applyKindState(window, ref, state)) acted = true;

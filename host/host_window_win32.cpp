@@ -161,6 +161,10 @@ void requestMessagePump() {
   wakeIdleStep();
 }
 
+void pumpPostedTo(HWND window) {
+  if (window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) requestMessagePump();
+}
+
 void wakeIdleStep() {
   if (host.engine) requestIdleStep(*host.engine);
 }

@@ -23,6 +23,11 @@ void updateTrayTip(Engine& engine);
 // Input waits in the queue: the pump before the next line runs whatever the clock says.
 void requestMessagePump();
 
+// A message was posted to the window: when it belongs to this thread, the pump
+// before the next line takes it whatever the clock says, so that the next line sees
+// what it did (a click on the script's own check box, a close of its own window).
+void pumpPostedTo(HWND window);
+
 // A window procedure queued work for the idle step (a GUI event): the next line's
 // check takes the slow path.
 void wakeIdleStep();
