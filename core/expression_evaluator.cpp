@@ -510,6 +510,20 @@ bool evaluateCondition(ScriptState& state, const TokenRange& tokens, int& pos, b
 }
 
 bool evaluateCondition(ScriptState& state, const TokenList& tokens, int& pos, bool& out) {
+  // A condition learned as one comparison of a variable with a variable or a literal
+  // (the usual If, While and Case) is decided where its operands lie.
+  if (const ExpressionProgram* program = knownProgram(tokens, pos); program && program->steps.size() == 1) {
+    const ExpressionStep& step = program->steps[0];
+    if (step.kind == StepKind::CompareVariableLiteral || step.kind == StepKind::CompareVariableVariable) {
+      const Variant* left = variableValue(state, *step.token);
+      if (!left) return true;
+      const Variant* right = &step.literal;
+      if (step.kind == StepKind::CompareVariableVariable && !(right = variableValue(state, *step.right))) return true;
+      out = comparison(step.op, *left, *right) != 0;
+      pos = program->stop;
+      return false;
+    }
+  }
   Variant value;
   if (evaluate(state, tokens, pos, value)) return true;
   out = value.isTrue();
