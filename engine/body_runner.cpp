@@ -15,9 +15,6 @@
 namespace zarnik {
 namespace {
 
-// False when the body must end here: a return, a quit or the script stopping.
-bool atSafepoint(Engine& engine) { return passSafepoint(engine); }
-
 bool mustLeave(const Engine& engine) {
   return engine.returnFlag || engine.quitReceived || engine.runState == RunState::Stopped;
 }
@@ -94,7 +91,7 @@ void runCompiledBody(Engine& engine, const CompiledBody& body) {
   int32_t at = 0;
   for (;;) {
     const Instruction& instruction = code[at];
-    if (instruction.safepoint && !atSafepoint(engine)) return;
+    if (instruction.safepoint && !passSafepoint(engine)) return;
     engine.currentLine = instruction.line;
     switch (instruction.op) {
       case BodyOp::Statement: {
