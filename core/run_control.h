@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
@@ -27,16 +29,33 @@ enum class RunState : int32_t {
   WaitProcessClose = 9,
 };
 
-struct RunControl {
-  // What the check before each line reads (engine/safepoint.h), side by side at the
-  // start of the record: the run state, the two ways out of a level, a raised request
-  // for the pump or the idle step, and the clock tick by which it must look again.
+// What the check before each line reads (engine/safepoint.h): the run state, the two
+// ways out of a level, a raised request for the pump or the idle step, and the clock
+// tick by which it must look again. The first four share one aligned 8-byte word
+// whose every byte is zero exactly when a line may run without a look (Running is 0,
+// the padding byte stays 0), so the common case is one load and one compare.
+struct alignas(8) LineCheckState {
   RunState runState = RunState::Running;
   bool quitReceived = false;  // a window-system quit message arrived
   bool returnFlag = false;    // leave the current RunLoop level
   bool idleRequested = true;
+  uint8_t lineCheckPadding = 0;  // never written: part of the word, so it must stay 0
   uint32_t idleDueTick = 0;
+};
+static_assert(std::is_standard_layout_v<LineCheckState>);
+static_assert(offsetof(LineCheckState, runState) == 0 && sizeof(RunState) == 4);
+static_assert(offsetof(LineCheckState, quitReceived) == 4 && offsetof(LineCheckState, returnFlag) == 5);
+static_assert(offsetof(LineCheckState, idleRequested) == 6 && offsetof(LineCheckState, lineCheckPadding) == 7);
+static_assert(offsetof(LineCheckState, idleDueTick) == 8);
 
+// The word of LineCheckState's first four fields: 0 when nothing asks for a look.
+inline uint64_t lineCheckWord(const LineCheckState& state) {
+  uint64_t word;
+  std::memcpy(&word, &state, sizeof word);
+  return word;
+}
+
+struct RunControl : LineCheckState {
   int runDepth = 0;       // RunLoop levels and calls, against MaxRunDepth
   int32_t numParams = 0;  // @NumParams
   Variant resultSlot;     // the value of Return, and of a wait that ends

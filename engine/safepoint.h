@@ -24,9 +24,9 @@ inline uint32_t safepointClock() { return *reinterpret_cast<const volatile uint3
 inline void requestIdleStep(Engine& engine) { engine.idleRequested = true; }
 
 inline bool nothingPending(const Engine& engine) {
-  if (engine.idleRequested || engine.runState != RunState::Running || engine.quitReceived || engine.returnFlag) {
-    return false;
-  }
+  // A request, a run state other than Running, a quit or a return: one of the word's
+  // bytes is set.
+  if (lineCheckWord(engine) != 0) return false;
 #if defined(_WIN32)
   // Wrap-around safe: the due tick is never more than a pump interval ahead.
   return static_cast<int32_t>(safepointClock() - engine.idleDueTick) < 0;
