@@ -1,11 +1,9 @@
-// The body compiler: walks a body's lines once, using the partner and branch lines the
-// pre-scan found, and lays its blocks out as jumps. A line whose text the line
-// interpreter would reject when it runs compiles to an instruction that reports the
-// same error at the same point, so a line that never runs still reports nothing. A
-// body whose blocks the layout cannot express exactly (an If with its Else lines out
-// of the plain order) is not compiled and runs on the line interpreter.
-#include <optional>
-
+// The body compiler: walks a body's lines once, in order, using the partner and branch
+// lines the pre-scan found, and lays its blocks out as jumps. It keeps the blocks it
+// is inside on a list of its own rather than on the machine stack, so any nesting the
+// pre-scan accepts compiles. A line whose text the line interpreter would reject when
+// it runs compiles to an instruction that reports the same error at the same point,
+// so a line that never runs still reports nothing; every body compiles.
 #include "core/expression_evaluator.h"
 #include "engine/compiled_body.h"
 #include "engine/engine.h"
@@ -13,33 +11,59 @@
 namespace zarnik {
 namespace {
 
-// Compiled code keeps the tokens of every line it covers, where the line interpreter
-// keeps those of 256 lines: past this many tokens in all, the remaining bodies (the
-// main body last) stay with the line interpreter, so a script's memory stays a small
-// multiple of its text however long it is.
-constexpr int64_t MaxCompiledTokens = 1 << 18;
-// The compiler recurses once per nesting level; deeper bodies stay with the line
-// interpreter, which keeps no machine stack per level.
-constexpr int MaxCompiledNesting = 200;
+// Compiled code holds the tokens of the lines it covers, where the line interpreter
+// keeps those of 256 lines: past this many tokens in all, the bodies' remaining
+// instructions fetch their lines' tokens through the token cache when they run, so a
+// script's memory stays a small multiple of its text however long it is.
+constexpr int64_t MaxHeldTokens = 1 << 18;
+
+// A line being compiled: its tokens, and the same list when the body holds it (null
+// when its instructions fetch them).
+struct SourceLine {
+  TokenListRef tokens;
+  const TokenList* held = nullptr;
+  const TokenList& operator*() const { return *tokens; }
+  const TokenList* operator->() const { return tokens.get(); }
+};
+
+enum class BlockKind : uint8_t { If, While, Do, For, Select };
+
+// A block whose lines are being compiled: what its branch and closing lines need.
+struct OpenBlock {
+  BlockKind kind = BlockKind::If;
+  int line = 0;   // the opening line
+  int close = 0;  // While, Do, For: the WEnd, Until or Next line
+  // If, Select: the branch lines, the closing line last, and the next of them.
+  const std::vector<int>* branches = nullptr;
+  size_t branch = 0;
+  int32_t test = -1;   // the last condition: when false it goes to the next branch
+  int32_t start = 0;   // While: its condition; Do: its first instruction; For: its ForStart
+  int32_t loop = -1;   // While, Do, For
+  int32_t slot = 0;    // For: its loop slot
+  const TokenList* forTokens = nullptr;  // For: the line's tokens, when held
+  std::vector<int32_t> toEnd;            // If, Select: the jumps to the closing line
+
+  int boundary() const { return branches ? (*branches)[branch] : close; }
+};
 
 class BodyCompiler {
  public:
   BodyCompiler(Engine& engine, CompiledBody& body, int64_t& tokenBudget)
       : engine_(engine), body_(body), tokenBudget_(tokenBudget) {}
 
-  // Compiles lines first..last of one nesting level; false when the body cannot be
-  // compiled.
+  // Compiles lines first..last of a body; false after a report (a line that cannot
+  // be lexed).
   bool range(int first, int last) {
-    if (++depth_ > MaxCompiledNesting) return false;
-    for (int line = first; line <= last;) {
-      const TokenList* tokens = lineTokens(line);
-      if (!tokens) return false;
-      const std::optional<int> next = lineAt(line, *tokens);
-      if (!next) return false;
-      line = *next;
+    for (int line = first; line <= last && !failed_;) {
+      SourceLine source;
+      if (!lineTokens(line, source)) return false;
+      if (!open_.empty() && line == open_.back().boundary()) {
+        line = boundaryLine(line, source);
+      } else {
+        line = lineAt(line, source);
+      }
     }
-    --depth_;
-    return true;
+    return !failed_;
   }
 
   // The instruction a body ends with, on its last line.
@@ -51,14 +75,22 @@ class BodyCompiler {
     }
   }
 
-  const TokenList* lineTokens(int line) {
-    TokenListRef tokens;
-    if (tokenizeLine(engine_, line, tokens)) return nullptr;
-    tokenBudget_ -= tokens->count();
-    if (tokenBudget_ < 0) return nullptr;
-    const TokenList* list = tokens.get();
-    body_.held.push_back(std::move(tokens));
-    return list;
+  // The line's tokens, held by the body while the budget lasts. False after a report.
+  bool lineTokens(int line, SourceLine& source) {
+    if (tokenizeLine(engine_, line, source.tokens)) {
+      failed_ = true;
+      return false;
+    }
+    const int64_t count = source.tokens->count();
+    if (tokenBudget_ >= count) {
+      tokenBudget_ -= count;
+      source.held = source.tokens.get();
+      body_.held.push_back(source.tokens);
+    } else {
+      tokenBudget_ = -1;  // the rest fetch theirs, however short
+      source.held = nullptr;
+    }
+    return true;
   }
 
  private:
@@ -68,13 +100,18 @@ class BodyCompiler {
     bool exit;
   };
 
-  Instruction& emit(BodyOp op, int line, const TokenList* tokens, int pos, bool safepoint) {
+  // An instruction of the line; source is the line whose tokens it reads (null for
+  // one that reads none).
+  Instruction& emit(BodyOp op, int line, const SourceLine* source, int pos, bool safepoint) {
     Instruction& instruction = body_.code.emplace_back();
     instruction.op = op;
     instruction.line = line;
-    instruction.tokens = tokens;
     instruction.pos = pos;
     instruction.safepoint = safepoint;
+    if (source) {
+      instruction.tokens = source->held;
+      instruction.fetch = source->held == nullptr;
+    }
     return instruction;
   }
   int32_t here() const { return static_cast<int32_t>(body_.code.size()); }
@@ -84,44 +121,33 @@ class BodyCompiler {
 
   // The closing line of a block: it only reports text after its keyword, or does
   // nothing (and needs no instruction).
-  // The closing line of an If or Select chain: the last test and every branch's jump
-  // to the end land on it. The line after it, or nothing when its tokens are gone.
-  std::optional<int> closeChain(int closingLineNumber, int32_t test, const std::vector<int32_t>& toEnd) {
-    const TokenList* closer = lineTokens(closingLineNumber);
-    if (!closer) return std::nullopt;
-    const int32_t end = here();
-    if (test >= 0) at(test).target = end;
-    for (int32_t jump : toEnd) at(jump).target = end;
-    closingLine(closingLineNumber, *closer, true);
-    return closingLineNumber + 1;
-  }
   void closingLine(int line, const TokenList& tokens, bool safepoint) {
-    if (trailing(tokens, 1)) reportAt(line, tokens, MessageId::IllegalTextAtEnd, tokens.at(1).column, safepoint);
+    if (trailing(tokens, 1)) reportAt(line, MessageId::IllegalTextAtEnd, tokens.at(1).column, safepoint);
   }
-  void reportAt(int line, const TokenList& tokens, MessageId id, int column, bool safepoint) {
-    Instruction& report = emit(BodyOp::Report, line, &tokens, 0, safepoint);
+  void reportAt(int line, MessageId id, int column, bool safepoint) {
+    Instruction& report = emit(BodyOp::Report, line, nullptr, 0, safepoint);
     report.a = static_cast<int32_t>(id);
     report.b = column;
   }
-  int32_t condition(int line, const TokenList& tokens, int pos, ConditionCheck check, bool safepoint) {
+  int32_t condition(int line, const SourceLine& source, int pos, ConditionCheck check, bool safepoint) {
     const int32_t index = here();
-    emit(BodyOp::Condition, line, &tokens, pos, safepoint).check = check;
+    emit(BodyOp::Condition, line, &source, pos, safepoint).check = check;
     return index;
   }
 
   // One statement at tokens[pos] (a whole line, or the part after Then).
-  bool statement(int line, const TokenList& tokens, int pos, bool safepoint) {
-    const Token& first = tokens.at(pos);
+  void statement(int line, const SourceLine& source, int pos, bool safepoint) {
+    const Token& first = source->at(pos);
     if (first.isKeyword(KeywordId::ExitLoop) || first.isKeyword(KeywordId::ContinueLoop)) {
-      return loopControl(line, tokens, pos, first.isKeyword(KeywordId::ExitLoop), safepoint);
+      loopControl(line, source, pos, first.isKeyword(KeywordId::ExitLoop), safepoint);
+      return;
     }
-    if (first.is(TokenType::EndOfLine)) return true;
+    if (first.is(TokenType::EndOfLine)) return;
     if (first.isKeyword(KeywordId::Return)) {
-      emit(BodyOp::Return, line, &tokens, pos + 1, safepoint);
-      return true;
+      emit(BodyOp::Return, line, &source, pos + 1, safepoint);
+      return;
     }
-    emit(statementOp(tokens, pos), line, &tokens, pos, safepoint);
-    return true;
+    emit(statementOp(*source, pos), line, &source, pos, safepoint);
   }
 
   // How the statement at pos runs: an assignment by itself, a line that is just one
@@ -137,60 +163,65 @@ class BodyCompiler {
     return BodyOp::Statement;
   }
 
-  bool loopControl(int line, const TokenList& tokens, int pos, bool exit, bool safepoint) {
-    if (loopStack_.empty()) return false;
-    if (!trailing(tokens, pos + 1)) {
-      pending_.push_back(PendingJump{here(), loopStack_.back(), exit});
-      emit(BodyOp::Jump, line, &tokens, pos, safepoint);
-      return true;
+  // ExitLoop and ContinueLoop. Outside every loop of the body (the pre-scan lets
+  // "If ... Then ExitLoop" pass there) the count is still read first, as the line
+  // interpreter does, and then the error reported.
+  void loopControl(int line, const SourceLine& source, int pos, bool exit, bool safepoint) {
+    if (!trailing(*source, pos + 1)) {
+      if (innermostLoop_ < 0) {
+        reportAt(line, MessageId::LoopControlOutsideLoop, -1, safepoint);
+        return;
+      }
+      pending_.push_back(PendingJump{here(), innermostLoop_, exit});
+      emit(BodyOp::Jump, line, nullptr, pos, safepoint);
+      return;
     }
-    Instruction& control = emit(BodyOp::LoopControl, line, &tokens, pos + 1, safepoint);
+    Instruction& control = emit(BodyOp::LoopControl, line, &source, pos + 1, safepoint);
     control.b = exit ? 1 : 0;
-    control.a = static_cast<int32_t>(body_.loopLists.size());
-    body_.loopLists.emplace_back(loopStack_.rbegin(), loopStack_.rend());
-    return true;
+    control.a = innermostLoop_;
   }
 
   int32_t openLoop() {
-    body_.loops.emplace_back();
-    loopStack_.push_back(static_cast<int32_t>(body_.loops.size() - 1));
-    return loopStack_.back();
+    LoopTargets& loop = body_.loops.emplace_back();
+    loop.outer = innermostLoop_;
+    innermostLoop_ = static_cast<int32_t>(body_.loops.size() - 1);
+    return innermostLoop_;
   }
   void closeLoop(int32_t loop, int32_t next) {
-    body_.loops[static_cast<size_t>(loop)] = LoopTargets{here(), next};
-    loopStack_.pop_back();
+    LoopTargets& targets = body_.loops[static_cast<size_t>(loop)];
+    targets.exit = here();
+    targets.next = next;
+    innermostLoop_ = targets.outer;
   }
 
-  // Compiles the line and what it opens; the line to go on with, or none.
-  std::optional<int> lineAt(int line, const TokenList& tokens) {
-    const Token& first = tokens.at(0);
-    if (!first.is(TokenType::Keyword)) {
-      if (!statement(line, tokens, 0, true)) return std::nullopt;
-      return line + 1;
-    }
-    switch (first.keyword()) {
-      case KeywordId::If: return ifBlock(line, tokens);
-      case KeywordId::While: return whileLoop(line, tokens);
-      case KeywordId::Do: return doLoop(line, tokens);
-      case KeywordId::For: return forLoop(line, tokens);
-      case KeywordId::Select: return selectBlock(line, tokens);
-      case KeywordId::Func: {
-        const int endFunc = engine_.blockLines.partner(line);
-        if (endFunc == 0) return std::nullopt;
-        // The main body steps over a function's lines: they are not in its code.
-        return endFunc + 1;
+  // Compiles a line that is not a branch or closing line of the innermost open block;
+  // the line to go on with.
+  int lineAt(int line, const SourceLine& source) {
+    const Token& first = source->at(0);
+    if (first.is(TokenType::Keyword)) {
+      switch (first.keyword()) {
+        case KeywordId::If: return ifLine(line, source);
+        case KeywordId::While: return whileLine(line, source);
+        case KeywordId::Do: return doLine(line, source);
+        case KeywordId::For: return forLine(line, source);
+        case KeywordId::Select: return selectLine(line, source);
+        case KeywordId::Func: {
+          // The main body steps over a function's lines: they are not in its code.
+          const int endFunc = engine_.blockLines.partner(line);
+          if (endFunc > 0) return endFunc + 1;
+          break;
+        }
+        default: break;
       }
-      case KeywordId::Else: case KeywordId::ElseIf: case KeywordId::EndIf: case KeywordId::WEnd:
-      case KeywordId::Until: case KeywordId::Next: case KeywordId::Case: case KeywordId::EndSelect:
-      case KeywordId::EndFunc:
-        return std::nullopt;  // closers are taken by their block
-      default:
-        if (!statement(line, tokens, 0, true)) return std::nullopt;
-        return line + 1;
     }
+    // Everything else, including (though the pre-scan lets none through) a block
+    // line out of place, runs as the line interpreter runs it.
+    statement(line, source, 0, true);
+    return line + 1;
   }
 
-  std::optional<int> ifBlock(int line, const TokenList& tokens) {
+  int ifLine(int line, const SourceLine& source) {
+    const TokenList& tokens = *source;
     int then = -1;
     for (int i = 1; i < tokens.count(); ++i) {
       if (tokens.at(i).isKeyword(KeywordId::Then)) {
@@ -198,166 +229,256 @@ class BodyCompiler {
         break;
       }
     }
-    if (then < 0) return std::nullopt;
-    if (trailing(tokens, then + 1)) {  // single-line If
-      const int32_t test = condition(line, tokens, 1, ConditionCheck::Then, true);
-      if (!statement(line, tokens, then + 1, false)) return std::nullopt;
+    if (then >= 0 && trailing(tokens, then + 1)) {  // single-line If
+      const int32_t test = condition(line, source, 1, ConditionCheck::Then, true);
+      statement(line, source, then + 1, false);
       at(test).target = here();
       return line + 1;
     }
     const BranchLines* branches = engine_.blockLines.branches(line);
-    if (!branches || !branches->closed || !branches->plain || branches->lines.empty()) return std::nullopt;
-    const std::vector<int>& lines = branches->lines;
-    const int endIf = lines.back();
-    std::vector<int32_t> toEnd;
-    int32_t test = condition(line, tokens, 1, ConditionCheck::Then, true);
-    if (!range(line + 1, lines[0] - 1)) return std::nullopt;
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-      const int branchLine = lines[i];
-      const TokenList* branch = lineTokens(branchLine);
-      if (!branch) return std::nullopt;
-      // A branch that runs into the next Else or ElseIf line goes to the EndIf line.
-      toEnd.push_back(here());
-      emit(BodyOp::Jump, branchLine, branch, 0, true);
-      if (test >= 0) at(test).target = here();
-      test = -1;
-      if (branch->at(0).isKeyword(KeywordId::ElseIf)) {
-        test = condition(branchLine, *branch, 1, ConditionCheck::Then, false);
+    if (then < 0 || !branches || !branches->closed || branches->lines.empty()) {
+      // The pre-scan lets none of these run; the statement reports them as it would.
+      statement(line, source, 0, true);
+      return line + 1;
+    }
+    if (!branches->plain) return irregularIf(line, source, *branches);
+    OpenBlock& block = open_.emplace_back();
+    block.kind = BlockKind::If;
+    block.line = line;
+    block.branches = &branches->lines;
+    block.test = condition(line, source, 1, ConditionCheck::Then, true);
+    return line + 1;
+  }
+
+  // An If whose Else lines are out of the plain order (a second Else, an ElseIf after
+  // the Else, text after Else) reports that fault whenever its line runs, after the
+  // conditions it reads on the way: the If's, and each ElseIf's before the fault
+  // until one holds (none after an Else). None of its branches ever runs.
+  int irregularIf(int line, const SourceLine& source, const BranchLines& branches) {
+    const int after = branches.lines.back() + 1;
+    std::vector<int32_t> toFault;  // a condition that holds goes on to the fault
+    int32_t test = condition(line, source, 1, ConditionCheck::Then, true);
+    toFault.push_back(here());
+    emit(BodyOp::Jump, line, nullptr, 0, false);
+    bool sawElse = false;
+    for (int branchLine : branches.lines) {
+      SourceLine branch;
+      if (!lineTokens(branchLine, branch)) return after;
+      const Token& keyword = branch->at(0);
+      if (keyword.isKeyword(KeywordId::EndIf)) break;
+      if (sawElse) {
+        faultAt(test, toFault, line, MessageId::TooManyElse, -1);
+        return after;
       }
-      if (!range(branchLine + 1, lines[i + 1] - 1)) return std::nullopt;
+      if (keyword.isKeyword(KeywordId::Else)) {
+        sawElse = true;
+        if (trailing(*branch, 1)) {
+          faultAt(test, toFault, branchLine, MessageId::IllegalTextAtEnd, branch->at(1).column);
+          return after;
+        }
+        continue;
+      }
+      const int32_t next = condition(branchLine, branch, 1, ConditionCheck::Then, false);
+      at(test).target = next;
+      test = next;
+      toFault.push_back(here());
+      emit(BodyOp::Jump, branchLine, nullptr, 0, false);
     }
-    return closeChain(endIf, test, toEnd);
+    // Not reached: an If without such a fault is plain.
+    faultAt(test, toFault, line, MessageId::TooManyElse, -1);
+    return after;
+  }
+  void faultAt(int32_t test, const std::vector<int32_t>& toFault, int line, MessageId id, int column) {
+    const int32_t fault = here();
+    at(test).target = fault;
+    for (int32_t jump : toFault) at(jump).target = fault;
+    reportAt(line, id, column, false);
   }
 
-  std::optional<int> whileLoop(int line, const TokenList& tokens) {
+  int whileLine(int line, const SourceLine& source) {
     const int wend = engine_.blockLines.partner(line);
-    if (wend == 0) return std::nullopt;
-    const int32_t test = condition(line, tokens, 1, ConditionCheck::EndOfLine, true);
-    const int32_t loop = openLoop();
-    if (!range(line + 1, wend - 1)) return std::nullopt;
-    const TokenList* closer = lineTokens(wend);
-    if (!closer) return std::nullopt;
-    const int32_t next = here();
-    if (trailing(*closer, 1)) {
-      closingLine(wend, *closer, true);
-    } else {
-      emit(BodyOp::Jump, wend, closer, 0, true).target = test;
+    if (wend == 0) {
+      statement(line, source, 0, true);
+      return line + 1;
     }
-    closeLoop(loop, next);
-    at(test).target = here();
-    return wend + 1;
+    OpenBlock& block = open_.emplace_back();
+    block.kind = BlockKind::While;
+    block.line = line;
+    block.close = wend;
+    block.start = condition(line, source, 1, ConditionCheck::EndOfLine, true);
+    block.loop = openLoop();
+    return line + 1;
   }
 
-  std::optional<int> doLoop(int line, const TokenList& tokens) {
+  int doLine(int line, const SourceLine& source) {
     const int until = engine_.blockLines.partner(line);
-    if (until == 0) return std::nullopt;
-    if (trailing(tokens, 1)) reportAt(line, tokens, MessageId::IllegalTextAtEnd, tokens.at(1).column, true);
-    const int32_t start = here();
-    const int32_t loop = openLoop();
-    if (!range(line + 1, until - 1)) return std::nullopt;
-    const TokenList* closer = lineTokens(until);
-    if (!closer) return std::nullopt;
-    const int32_t next = condition(until, *closer, 1, ConditionCheck::EndOfLine, true);
-    at(next).target = start;
-    closeLoop(loop, next);
-    return until + 1;
-  }
-
-  std::optional<int> forLoop(int line, const TokenList& tokens) {
-    const int nextLine = engine_.blockLines.partner(line);
-    if (nextLine == 0) return std::nullopt;
-    const int32_t slot = body_.loopSlots++;
-    const int32_t start = here();
-    emit(BodyOp::ForStart, line, &tokens, 0, true).a = slot;
-    const int32_t loop = openLoop();
-    if (!range(line + 1, nextLine - 1)) return std::nullopt;
-    const TokenList* closer = lineTokens(nextLine);
-    if (!closer) return std::nullopt;
-    const int32_t next = here();
-    if (trailing(*closer, 1)) {
-      closingLine(nextLine, *closer, true);
-    } else {
-      // The step reads the For line's variable token: the Next line has none.
-      Instruction& step = emit(BodyOp::ForStep, nextLine, &tokens, 1, true);
-      step.a = slot;
-      step.target = start + 1;
+    if (until == 0) {
+      statement(line, source, 0, true);
+      return line + 1;
     }
-    closeLoop(loop, next);
-    at(start).target = here();
-    return nextLine + 1;
+    if (trailing(*source, 1)) reportAt(line, MessageId::IllegalTextAtEnd, source->at(1).column, true);
+    OpenBlock& block = open_.emplace_back();
+    block.kind = BlockKind::Do;
+    block.line = line;
+    block.close = until;
+    block.start = here();
+    block.loop = openLoop();
+    return line + 1;
   }
 
-  std::optional<int> selectBlock(int line, const TokenList& tokens) {
+  int forLine(int line, const SourceLine& source) {
+    const int nextLine = engine_.blockLines.partner(line);
+    if (nextLine == 0) {
+      statement(line, source, 0, true);
+      return line + 1;
+    }
+    OpenBlock& block = open_.emplace_back();
+    block.kind = BlockKind::For;
+    block.line = line;
+    block.close = nextLine;
+    block.slot = body_.loopSlots++;
+    block.start = here();
+    block.forTokens = source.held;
+    emit(BodyOp::ForStart, line, &source, 0, true).a = block.slot;
+    block.loop = openLoop();
+    return line + 1;
+  }
+
+  int selectLine(int line, const SourceLine& source) {
     const BranchLines* branches = engine_.blockLines.branches(line);
-    if (!branches || !branches->closed || branches->lines.empty()) return std::nullopt;
+    if (!branches || !branches->closed || branches->lines.empty()) {
+      statement(line, source, 0, true);
+      return line + 1;
+    }
     const std::vector<int>& lines = branches->lines;
     const int endSelect = lines.back();
-    if (trailing(tokens, 1)) {
-      reportAt(line, tokens, MessageId::IllegalTextAtEnd, tokens.at(1).column, true);
+    if (trailing(*source, 1)) {
+      reportAt(line, MessageId::IllegalTextAtEnd, source->at(1).column, true);
       return endSelect + 1;
     }
     if (lines.size() == 1) {
-      reportAt(line, tokens, MessageId::SelectWithoutEndSelect, -1, true);
+      reportAt(line, MessageId::SelectWithoutEndSelect, -1, true);
       return endSelect + 1;
     }
-    std::vector<int32_t> toEnd;
-    int32_t test = -1;
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-      const int caseLine = lines[i];
-      const TokenList* branch = lineTokens(caseLine);
-      if (!branch) return std::nullopt;
-      if (i > 0) {
-        // A Case body that runs into the next Case line goes to the EndSelect line.
-        toEnd.push_back(here());
-        emit(BodyOp::Jump, caseLine, branch, 0, true);
+    OpenBlock& block = open_.emplace_back();
+    block.kind = BlockKind::Select;
+    block.line = line;
+    block.branches = &lines;
+    // Lines between Select and the first Case never run.
+    return lines[0];
+  }
+
+  // A branch or closing line of the innermost open block; the line to go on with.
+  int boundaryLine(int line, const SourceLine& source) {
+    OpenBlock& block = open_.back();
+    switch (block.kind) {
+      case BlockKind::If:
+      case BlockKind::Select: {
+        if (block.branch + 1 == block.branches->size()) {
+          closeChain(block, line, source);
+          break;
+        }
+        const bool first = block.branch++ == 0;
+        if (block.kind == BlockKind::Select && first) {
+          // The first Case line: the Select line's dispatch begins there.
+        } else {
+          // A branch that runs into the next branch line goes to the closing line.
+          block.toEnd.push_back(here());
+          emit(BodyOp::Jump, line, nullptr, 0, true);
+        }
+        if (block.test >= 0) at(block.test).target = here();
+        block.test = -1;
+        if (block.kind == BlockKind::If) {
+          if (source->at(0).isKeyword(KeywordId::ElseIf)) {
+            block.test = condition(line, source, 1, ConditionCheck::Then, false);
+          }
+        } else if (!source->at(1).isKeyword(KeywordId::Else)) {
+          block.test = condition(line, source, 1, ConditionCheck::EndOfLine, first);
+        }
+        return line + 1;
       }
-      if (test >= 0) at(test).target = here();
-      test = -1;
-      if (!branch->at(1).isKeyword(KeywordId::Else)) {
-        test = condition(caseLine, *branch, 1, ConditionCheck::EndOfLine, i == 0);
+      case BlockKind::While: {
+        const int32_t next = here();
+        if (trailing(*source, 1)) {
+          closingLine(line, *source, true);
+        } else {
+          emit(BodyOp::Jump, line, nullptr, 0, true).target = block.start;
+        }
+        closeLoop(block.loop, next);
+        at(block.start).target = here();
+        break;
       }
-      if (!range(caseLine + 1, lines[i + 1] - 1)) return std::nullopt;
+      case BlockKind::Do: {
+        const int32_t next = condition(line, source, 1, ConditionCheck::EndOfLine, true);
+        at(next).target = block.start;
+        closeLoop(block.loop, next);
+        break;
+      }
+      case BlockKind::For: {
+        const int32_t next = here();
+        if (trailing(*source, 1)) {
+          closingLine(line, *source, true);
+        } else {
+          // The step reads the For line's variable token: the Next line has none.
+          Instruction& step = emit(BodyOp::ForStep, line, nullptr, 1, true);
+          step.tokens = block.forTokens;
+          step.fetch = block.forTokens == nullptr;
+          step.a = block.slot;
+          step.b = block.line;
+          step.target = block.start + 1;
+        }
+        closeLoop(block.loop, next);
+        at(block.start).target = here();
+        break;
+      }
     }
-    return closeChain(endSelect, test, toEnd);
+    open_.pop_back();
+    return line + 1;
+  }
+
+  // The closing line of an If or Select chain: the last test and every branch's jump
+  // to the end land on it.
+  void closeChain(const OpenBlock& block, int line, const SourceLine& source) {
+    const int32_t end = here();
+    if (block.test >= 0) at(block.test).target = end;
+    for (int32_t jump : block.toEnd) at(jump).target = end;
+    closingLine(line, *source, true);
   }
 
   Engine& engine_;
   CompiledBody& body_;
   int64_t& tokenBudget_;
-  int depth_ = 0;
-  std::vector<int32_t> loopStack_;
+  std::vector<OpenBlock> open_;  // innermost last
+  int32_t innermostLoop_ = -1;
   std::vector<PendingJump> pending_;
+  bool failed_ = false;
 };
 
 }  // namespace
 
-void compileScript(Engine& engine) {
+bool compileScript(Engine& engine) {
   const int lineCount = engine.lines.count();
   engine.compiled.reset(lineCount);
   const int savedLine = engine.currentLine;
-  int64_t tokenBudget = MaxCompiledTokens;
+  int64_t tokenBudget = MaxHeldTokens;
 
   for (int row = 0; row < engine.functions.count(); ++row) {
     const UserFunction& function = engine.functions.at(row);
     if (function.lastLine <= function.firstLine) continue;
     auto body = std::make_unique<CompiledBody>();
     BodyCompiler compiler(engine, *body, tokenBudget);
-    const int64_t budgetBefore = tokenBudget;
-    if (!compiler.range(function.firstLine + 1, function.lastLine - 1) || !compiler.lineTokens(function.lastLine)) {
-      tokenBudget = budgetBefore;  // its tokens go with it
-      continue;
-    }
+    if (!compiler.range(function.firstLine + 1, function.lastLine - 1)) return true;
     compiler.finish(BodyOp::EndBody, function.lastLine);
     engine.compiled.set(function.firstLine + 1, std::move(body));
   }
 
   auto body = std::make_unique<CompiledBody>();
   BodyCompiler compiler(engine, *body, tokenBudget);
-  if (compiler.range(1, lineCount)) {
-    compiler.finish(BodyOp::EndScript, lineCount + 1);
-    engine.compiled.set(1, std::move(body));
-  }
+  if (!compiler.range(1, lineCount)) return true;
+  compiler.finish(BodyOp::EndScript, lineCount + 1);
+  engine.compiled.set(1, std::move(body));
   engine.currentLine = savedLine;
+  return false;
 }
 
 }  // namespace zarnik

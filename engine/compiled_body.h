@@ -3,7 +3,9 @@
 // a run neither rescans for partner lines nor keeps block records. Assignments run
 // through the executor's own assignment, a line that only calls a user function as an
 // expression (so the call is learned with it), and the other statements through the
-// statement executor, each from the token position the instruction names.
+// statement executor, each from the token position the instruction names. Every body
+// is compiled, whatever its shape or size; the line interpreter (ZARNIK_INTERPRETER=
+// lines) stays as the reference the compiled bodies are held to.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +27,8 @@ enum class BodyOp : uint8_t {
   Jump,         // to target
   Condition,    // the condition at pos, checked by `check`; to target when false
   ForStart,     // For line: loop slot a; to target (past Next) when the loop does not run
-  ForStep,      // Next line: loop slot a, variable token pos of tokens; to target while it goes on
-  LoopControl,  // ExitLoop/ContinueLoop N at pos: b = 1 for exit; loop list a
+  ForStep,      // Next line: loop slot a, variable token pos of the For line b; to target while it goes on
+  LoopControl,  // ExitLoop/ContinueLoop N at pos: b = 1 for exit; a = the innermost loop, or -1
   Return,       // Return, with the value at pos unless the line ends there
   EndBody,      // EndFunc: the function returns
   EndScript,    // past the last line of the main body
@@ -42,6 +44,9 @@ struct Instruction {
   // The first instruction of a line: window messages and the idle step come first,
   // as before every line the line interpreter runs.
   bool safepoint = false;
+  // The instruction reads tokens that the body does not hold (it lies past the budget
+  // of held tokens): it fetches its line's tokens through the token cache as it runs.
+  bool fetch = false;
   int32_t line = 0;
   int32_t pos = 0;
   int32_t target = 0;
@@ -50,24 +55,26 @@ struct Instruction {
   const TokenList* tokens = nullptr;
 };
 
-// Where a loop's ExitLoop and ContinueLoop go: past its closing line, and to it.
+// Where a loop's ExitLoop and ContinueLoop go: past its closing line, and to it; and
+// the loop around it (-1 for none), which ExitLoop 2 and the like reach.
 struct LoopTargets {
   int32_t exit = 0;
   int32_t next = 0;
+  int32_t outer = -1;
 };
 
 struct CompiledBody {
   std::vector<Instruction> code;
-  std::vector<TokenListRef> held;  // the lines' tokens, kept for as long as the code
+  // The lines' tokens, kept for as long as the code, up to a budget shared by all the
+  // bodies of a script; past it instructions fetch theirs as they run (see fetch), so
+  // a script's memory stays a small multiple of its text however long it is.
+  std::vector<TokenListRef> held;
   std::vector<LoopTargets> loops;
-  // For each LoopControl: the loops around it, innermost first (indexes into loops).
-  std::vector<std::vector<int32_t>> loopLists;
   int32_t loopSlots = 0;  // For loops: each keeps its limit and step while it runs
 };
 
 // The compiled bodies of a script, by the line each starts on (1 for the main body,
-// the line after Func for a function). A body the compiler does not take has none
-// and runs on the line interpreter.
+// the line after Func for a function). Every body has one when the run uses them.
 class CompiledProgram {
  public:
   void reset(int lineCount) {
@@ -86,8 +93,9 @@ class CompiledProgram {
 };
 
 // Compiles the main body and every function body of a prepared script into
-// engine.compiled.
-void compileScript(Engine& engine);
+// engine.compiled. True after a report: a line that cannot be lexed (which the
+// pre-scan, having lexed every line, has reported already).
+bool compileScript(Engine& engine);
 
 // Runs a compiled body until it returns, the script stops or a quit arrives: the
 // inner part of a run-loop level.

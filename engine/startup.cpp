@@ -108,7 +108,12 @@ int runScriptProcess(Engine& engine, std::string_view commandLine, const std::st
     return engine.host.exitCode;
   }
 
-  if (engine.interpreter == Interpreter::Vm) compileScript(engine);
+  if (engine.interpreter == Interpreter::Vm && compileScript(engine)) {
+    engine.compiled.clear();
+    engine.lines.clear();
+    engine.host.exitCode = 1;
+    return engine.host.exitCode;
+  }
   setScriptIdentity(engine);
   seedRandom(randomSeedFromClock());
   const std::string workingDirectory = currentDirectory();

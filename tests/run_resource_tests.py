@@ -57,6 +57,16 @@ def many_functions(count):
     return f"ConsoleWrite(f{count - 1}(1) & ' ' & F0(2, 3))\n" + functions
 
 
+def blocks_past_held_tokens(filler):
+    """Loops, a Select, loop control and a function after more lines than compiled code
+    keeps the tokens of: their tokens are fetched as they run."""
+    loop = ("$t = 0\nFor $i = 1 To 300\n$j = 0\nWhile 1\n$j = $j + 1\nIf $j > 3 Then ExitLoop\n"
+            "Select\nCase Mod($j, 2)\n$t = $t + $j\nCase Else\nContinueLoop\nEndSelect\nWEnd\nNext\n")
+    return ("$w = 1\n" + loop + "ConsoleWrite($t & ' ' & Twice(2))\n"
+            "Func Filler()\n" + filler_lines(filler) + "EndFunc\n"
+            "Func Twice($x)\nDo\n$x = $x * 2\nUntil $x > 100\nReturn $x\nEndFunc\n")
+
+
 CASES = [
     # A script of about 20 MB: every line is tokenised for the checks before the run, but
     # no line's tokens may stay behind for the whole run.
@@ -68,6 +78,9 @@ CASES = [
                                                                              "$n = 1\n") + "ConsoleWrite($n)", "1"),
     Case("100,000 nested While loops", lambda: "$n = 0\n" + nested(100_000, "While $n < 1\n", "WEnd\n", "$n = 1\n")
          + "ConsoleWrite($n)", "1"),
+    Case("ExitLoop out of 100,000 nested loops", lambda: nested(100_000, "While 1\n", "WEnd\n", "ExitLoop 100000\n")
+         + "ConsoleWrite('out')", "out"),
+    Case("blocks past the tokens compiled code keeps", lambda: blocks_past_held_tokens(40_000), "1200 128"),
     Case("60,000 nested For, Do, Select and If blocks", lambda: mixed_blocks(60_000), "1"),
     Case("100,000 functions", lambda: many_functions(100_000), "100000 5"),
 ]
