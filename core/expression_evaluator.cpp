@@ -387,6 +387,24 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
       case StepKind::BinaryLiteral:
         applyBinary(step->op, acc, step->literal);
         break;
+      case StepKind::Constant:
+        acc = step->literal;
+        break;
+      case StepKind::BinaryText:
+        if (state.options.expandEnvStrings || state.options.expandVarStrings) [[unlikely]] {
+          Variant text;
+          loadString(state, *step->right, text);
+          applyBinary(step->op, acc, text);
+        } else {
+          applyBinary(step->op, acc, step->literal);
+        }
+        break;
+      case StepKind::LiteralBinary: {
+        Variant left = step->literal;
+        applyBinary(step->op, left, acc);
+        acc = std::move(left);
+        break;
+      }
       case StepKind::AndJump:
         if (!acc.isTrue()) {
           acc.setInt32(0);
@@ -406,6 +424,9 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
 }
 
 }  // namespace
+
+void applyPrefixOperator(int op, Variant& value) { applyPrefix(op, value); }
+void applyBinaryOperator(int op, Variant& left, const Variant& right) { applyBinary(op, left, right); }
 
 bool evaluate(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out) {
   if (pos < tokens.end()) {

@@ -57,4 +57,9 @@ int findCallClose(const TokenRange& tokens, int namePos);
 // The value of a variable (and subscripts) at pos: a Variable token.
 bool readVariable(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out);
 
+// The evaluator's own operators on values (op is an Op code): what a learned program
+// folds ahead of the run must be exactly what the run would compute.
+void applyPrefixOperator(int op, Variant& value);
+void applyBinaryOperator(int op, Variant& left, const Variant& right);
+
 }  // namespace zarnik

@@ -72,8 +72,21 @@ Variant literalOf(const Token& token) {
   }
 }
 
+// A load of a number known while learning: a literal or a folded constant. Its value
+// is in the step's literal.
 bool isLiteralStep(StepKind kind) {
-  return kind == StepKind::Int32 || kind == StepKind::Int64 || kind == StepKind::Double;
+  return kind == StepKind::Int32 || kind == StepKind::Int64 || kind == StepKind::Double || kind == StepKind::Constant;
+}
+
+// Operators folded when both operands are numbers known while learning: those whose
+// result on numbers is a number, computed alike whenever it is computed. (AND and OR
+// are jumps; "&" makes text.)
+bool foldable(int op) { return op != OpAnd && op != OpOr && op != OpConcat; }
+
+ExpressionStep constantOf(Variant value) {
+  ExpressionStep step = stepOf(StepKind::Constant);
+  step.literal = std::move(value);
+  return step;
 }
 
 class Learner {
@@ -85,6 +98,9 @@ class Learner {
 
   // Operators of binaryLevel minLevel and above, left-associative.
   bool expression(int minLevel) {
+    // Where the left operand's steps begin: after each operator, its result is the
+    // left operand of the next.
+    const size_t leftStart = steps_.size();
     if (!unary()) return false;
     for (;;) {
       const int op = binaryOperatorAt(tokens_.at(pos_));
@@ -96,8 +112,9 @@ class Learner {
         jump = steps_.size();
         steps_.push_back(stepOf(op == OpAnd ? StepKind::AndJump : StepKind::OrJump));
       }
+      const size_t rightStart = steps_.size();
       if (!expression(binaryLevel(op) + 1)) return false;
-      emitBinary(op);
+      emitBinary(op, leftStart, rightStart);
       if (shortCircuit) {
         // The parser skips a short-circuited operand by scanning its tokens; learn
         // only when that scan stops exactly where the operand ends.
@@ -118,13 +135,13 @@ class Learner {
         ++pos_;
         if (!unary()) return false;
         // Unary plus leaves its operand as it is.
-        if (token.is(TokenType::Minus)) steps_.push_back(stepOf(StepKind::Unary, OpNegate));
+        if (token.is(TokenType::Minus)) emitUnary(OpNegate);
         return true;
       case TokenType::Keyword:
         if (!token.isKeyword(KeywordId::Not)) return false;
         ++pos_;
         if (!unary()) return false;
-        steps_.push_back(stepOf(StepKind::Unary, OpNot));
+        emitUnary(OpNot);
         return true;
       case TokenType::LeftParen:
         ++pos_;
@@ -141,9 +158,9 @@ class Learner {
     step.token = &token;
     step.position = pos_;
     switch (token.type) {
-      case TokenType::Int32: step.kind = StepKind::Int32; ++pos_; break;
-      case TokenType::Int64: step.kind = StepKind::Int64; ++pos_; break;
-      case TokenType::Double: step.kind = StepKind::Double; ++pos_; break;
+      case TokenType::Int32: step.kind = StepKind::Int32; step.literal = literalOf(token); ++pos_; break;
+      case TokenType::Int64: step.kind = StepKind::Int64; step.literal = literalOf(token); ++pos_; break;
+      case TokenType::Double: step.kind = StepKind::Double; step.literal = literalOf(token); ++pos_; break;
       case TokenType::String: step.kind = StepKind::String; ++pos_; break;
       case TokenType::Macro: step.kind = StepKind::Operand; ++pos_; break;
       case TokenType::Variable:
@@ -221,11 +238,38 @@ class Learner {
     return false;
   }
 
-  // A binary operator whose right operand was just pushed as a variable or a literal
-  // is fused with that push.
-  void emitBinary(int op) {
+  // A sign or Not applied to a number known while learning (its operand is one step,
+  // which no jump can land inside) is folded into a constant.
+  void emitUnary(int op) {
+    ExpressionStep& operand = steps_.back();
+    if (isLiteralStep(operand.kind)) {
+      Variant value = operand.literal;
+      applyPrefixOperator(op, value);
+      operand = constantOf(std::move(value));
+      return;
+    }
+    steps_.push_back(stepOf(StepKind::Unary, op));
+  }
+
+  // A binary operator whose operands' steps begin at leftStart and rightStart. Two
+  // numbers known while learning are folded; a right operand pushed as a variable or a
+  // literal is fused with the operator's step, a number on the left too.
+  void emitBinary(int op, size_t leftStart, size_t rightStart) {
     const size_t n = steps_.size();
     const ExpressionStep right = steps_[n - 1];
+    const bool rightLone = rightStart == n - 1;  // the right operand is one step
+    const bool leftLone = leftStart + 1 == rightStart;
+    // No jump lands on the right operand's first step: a short-circuit whose skip ends
+    // there would have left the left operand out.
+    const bool rightLanded = lastTarget_ == static_cast<int32_t>(rightStart);
+    if (rightLone && leftLone && !rightLanded && isLiteralStep(right.kind) && isLiteralStep(steps_[n - 2].kind) &&
+        foldable(op)) {
+      Variant value = steps_[n - 2].literal;
+      applyBinaryOperator(op, value, right.literal);
+      steps_.resize(n - 2);
+      steps_.push_back(constantOf(std::move(value)));
+      return;
+    }
     const bool rightSimple = right.kind == StepKind::Variable || isLiteralStep(right.kind);
     // Two pushes become one step only when no jump lands between them.
     if (rightSimple && n >= 2 && steps_[n - 2].kind == StepKind::Variable && isComparison(op) &&
@@ -234,18 +278,38 @@ class Learner {
       fused.kind = right.kind == StepKind::Variable ? StepKind::CompareVariableVariable : StepKind::CompareVariableLiteral;
       fused.op = static_cast<uint8_t>(op);
       fused.right = right.token;
-      fused.literal = literalOf(*right.token);
+      fused.literal = right.literal;
       steps_.resize(n - 2);
       steps_.push_back(fused);
       return;
     }
-    if (rightSimple && op != OpAnd && op != OpOr) {
+    if ((rightSimple || right.kind == StepKind::String) && op != OpAnd && op != OpOr) {
       ExpressionStep fused;
-      fused.kind = right.kind == StepKind::Variable ? StepKind::BinaryVariable : StepKind::BinaryLiteral;
+      fused.kind = right.kind == StepKind::Variable ? StepKind::BinaryVariable
+                   : right.kind == StepKind::String ? StepKind::BinaryText
+                                                     : StepKind::BinaryLiteral;
       fused.op = static_cast<uint8_t>(op);
       fused.right = right.token;
-      fused.literal = literalOf(*right.token);
+      fused.literal = right.kind == StepKind::String ? Variant::fromString(std::string_view(right.token->text))
+                                                      : right.literal;
       steps_[n - 1] = fused;
+      return;
+    }
+    if (leftLone && isLiteralStep(steps_[leftStart].kind) && op != OpAnd && op != OpOr) {
+      // The number on the left waits in the step rather than on the value stack; the
+      // right operand's steps move up into its place, and the jumps among them with it.
+      ExpressionStep fused = stepOf(StepKind::LiteralBinary, op);
+      fused.literal = std::move(steps_[leftStart].literal);
+      steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(leftStart));
+      for (size_t i = leftStart; i < steps_.size(); ++i) {
+        ExpressionStep& step = steps_[i];
+        if ((step.kind == StepKind::AndJump || step.kind == StepKind::OrJump) &&
+            step.target > static_cast<int32_t>(leftStart)) {
+          --step.target;
+        }
+      }
+      if (lastTarget_ > static_cast<int32_t>(leftStart)) --lastTarget_;
+      steps_.push_back(std::move(fused));
       return;
     }
     steps_.push_back(stepOf(StepKind::Binary, op));
@@ -261,7 +325,7 @@ class Learner {
 bool isLoad(StepKind kind) {
   switch (kind) {
     case StepKind::Int32: case StepKind::Int64: case StepKind::Double: case StepKind::String:
-    case StepKind::Variable: case StepKind::Operand: case StepKind::Call:
+    case StepKind::Variable: case StepKind::Operand: case StepKind::Call: case StepKind::Constant:
     case StepKind::CompareVariableVariable: case StepKind::CompareVariableLiteral:
       return true;
     default:

@@ -12,6 +12,13 @@
 // except a call of a user function whose arguments are all by value: its arguments'
 // steps are learned in place, each followed by an Argument step, and a Call step binds
 // them, so a call costs no token reading.
+//
+// A literal operand of a binary operator travels with the operator's step instead of
+// being loaded and spilled: on the right always, a number on the left too (reading a
+// number has no effect the right operand could see or change). An operator or a sign
+// applied to number literals only is computed while learning, by the evaluator's own
+// arithmetic, which gives the run's value, type and text exactly and reports nothing;
+// string literals are never folded, their expansion depending on the options.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +94,10 @@ enum class StepKind : uint8_t {
   Unary,        // op applied to the accumulator
   Binary,       // the value stack's top op the accumulator, into the accumulator
   BinaryVariable,  // accumulator op a variable read where it lies
-  BinaryLiteral,   // accumulator op a literal
+  BinaryLiteral,   // accumulator op a number literal (or a constant folded from them)
+  Constant,        // a load: a constant folded from number literals at learn time
+  BinaryText,      // accumulator op a string literal (expanded when the options ask)
+  LiteralBinary,   // a number literal or constant op the accumulator, into the accumulator
   Argument,     // the accumulator goes onto the value stack as the next argument of a call
   Call,         // a user function called with the last `target` arguments on the value stack
   AndJump,      // AND: when the accumulator is false, it becomes 0 and the run goes on at target
@@ -101,7 +111,9 @@ struct ExpressionStep {
   const Token* token = nullptr;   // loads: the operand's (first) token
   const Token* right = nullptr;   // fused steps: the right operand's token
   int32_t position = 0;           // Operand: the token position the reader starts at
-  Variant literal;                // BinaryLiteral, CompareVariableLiteral: the right operand
+  // Number literals and Constant: the value; BinaryLiteral, CompareVariableLiteral,
+  // BinaryText: the right operand; LiteralBinary: the left one.
+  Variant literal;
 };
 
 struct ExpressionProgram {
