@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/frame_layout.h"
 #include "core/messages.h"
 #include "core/option_values.h"
 #include "core/run_control.h"
@@ -37,6 +38,7 @@ struct ScriptState : RunControl {
   ScriptLines lines;
   int currentLine = 0;
   TokenCache tokenCache;
+  FrameLayouts frameLayouts;  // made after the preparation passes
   VariableStore variables;
   int32_t error = 0;     // @error
   int32_t extended = 0;  // @extended

@@ -72,13 +72,11 @@ struct Token {
   // Variable: the global entry of that name once it has been found. Globals are never
   // removed, so the entry stays the right one for the whole run.
   mutable VariableEntry* global = nullptr;
-  // Variable, inside functions: the slot of the running call's local table where the
-  // name was last found (checked against the entry's name before use, so a stale slot
-  // only costs a scan), and the table (its call serial and size) in which the name was
-  // last found missing: until that table grows, the name is no local there.
+  // Variable, on a line of a user function: the function's frame layout (0: none)
+  // and the name's slot in it, stamped whenever the line's tokens are made (see
+  // FrameLayouts). A call of that function keeps the name's local at that slot.
+  mutable int32_t frameLayout = 0;
   mutable int32_t localSlot = -1;
-  mutable uint32_t absentUsed = 0;
-  mutable uint64_t absentFrame = 0;
   // First token of an expression: ProgramUnseen, ProgramSeen (evaluated once),
   // ProgramUnlearnable, or the index of its ExpressionProgram in the list.
   mutable int32_t program = ProgramUnseen;

@@ -24,6 +24,7 @@ bool tokenizeLine(ScriptState& state, int lineNumber, TokenListRef& tokens) {
       default: return reportError(state, MessageId::CannotParseLine, failure.column);
     }
   }
+  state.frameLayouts.stamp(lineNumber, *list);
   tokens = state.tokenCache.store(lineNumber, std::move(list));
   return false;
 }

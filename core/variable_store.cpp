@@ -1,6 +1,7 @@
 // VariableStore tables: a hash table for the globals, which scripts accumulate, and
-// short scanned lists for the locals of each call. Local tables of finished calls
-// keep their entries for the next call, since recursion pushes and pops constantly.
+// for each call an array of slots laid out before the run, plus a short scanned list
+// for names its layout lacks. The storage of finished calls is kept for the next
+// call at that depth, since recursion pushes and pops constantly.
 #include "core/variable_store.h"
 
 namespace zarnik {
@@ -27,40 +28,45 @@ Variant* VariableEntry::resolveElement() {
 VariableStore::VariableStore() = default;
 VariableStore::~VariableStore() = default;
 
-// Where the innermost local table keeps upperName; -1 when it has no such entry.
-int32_t VariableStore::localIndex(const std::string& upperName) const {
-  const LocalTable& table = frames_[depth_ - 1];
-  for (size_t i = 0; i < table.used; ++i) {
-    if (sameName(table.entries[i]->name, upperName)) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
-
 VariableEntry* VariableStore::findLocal(const std::string& upperName) {
   if (depth_ == 0) return nullptr;
-  const int32_t index = localIndex(upperName);
-  return index < 0 ? nullptr : frames_[depth_ - 1].entries[static_cast<size_t>(index)].get();
+  Frame& frame = top();
+  if (frame.layout) {
+    const int32_t slot = frame.layout->find(upperName);
+    if (slot >= 0) {
+      VariableEntry* entry = &frame.slots[static_cast<size_t>(slot)];
+      return entry->present ? entry : nullptr;
+    }
+  }
+  for (size_t i = 0; i < frame.extrasUsed; ++i) {
+    if (sameName(frame.extras[i]->name, upperName)) return frame.extras[i].get();
+  }
+  return nullptr;
 }
 
-// An empty entry (Int32 0, no alias, not constant) named upperName in the innermost
-// local table.
+// An empty entry (Int32 0, no alias, not constant) for upperName in the running call,
+// which has none yet: its slot, or a new entry by name.
 VariableEntry* VariableStore::newLocal(const std::string& upperName) {
-  LocalTable& table = frames_[depth_ - 1];
-  if (table.used == table.entries.size()) table.entries.push_back(std::make_unique<VariableEntry>());
-  VariableEntry* entry = table.entries[table.used++].get();
-  // A kept entry usually had this name already: calls of one function fill the same slots.
+  Frame& frame = top();
+  if (frame.layout) {
+    const int32_t slot = frame.layout->find(upperName);
+    if (slot >= 0) return fill(static_cast<size_t>(slot));
+  }
+  if (frame.extrasUsed == frame.extras.size()) frame.extras.push_back(std::make_unique<VariableEntry>());
+  VariableEntry* entry = frame.extras[frame.extrasUsed++].get();
+  // A kept entry usually had this name already: calls of one function make the same names.
   if (!sameName(entry->name, upperName)) entry->name = upperName;
   return entry;
 }
 
-Variant* VariableStore::bindParameter(const std::string& upperName, Variant&& value) {
-  VariableEntry* entry = newLocal(upperName);
+Variant* VariableStore::bindParameter(size_t index, const std::string& upperName, Variant&& value) {
+  VariableEntry* entry = top().layout ? fill(index) : newLocal(upperName);
   entry->value = std::move(value);
   return &entry->value;
 }
 
-void VariableStore::bindParameterReference(const std::string& upperName, ReferenceTarget target) {
-  VariableEntry* entry = newLocal(upperName);
+void VariableStore::bindParameterReference(size_t index, const std::string& upperName, ReferenceTarget target) {
+  VariableEntry* entry = top().layout ? fill(index) : newLocal(upperName);
   entry->target = target.root;
   entry->path = std::move(target.path);
 }
@@ -106,6 +112,22 @@ Variant* VariableStore::declareUpper(const std::string& upperName, const Variant
   return &createIn(global, upperName, initial, isConstant)->value;
 }
 
+Variant* VariableStore::declareToken(const Token& token, const Variant& initial, bool isConstant, Scope scope) {
+  if (useGlobalFor(scope) || token.frameLayout != layoutId_) {
+    return declareUpper(token.key, initial, isConstant, scope);
+  }
+  VariableEntry* slot = &slots_[token.localSlot];
+  if (slot->present) {
+    Variant* value = slot->get();
+    if (value) value->assign(initial);
+    return value;
+  }
+  slot = fill(static_cast<size_t>(token.localSlot));
+  slot->value.assign(initial);
+  slot->isConstant = isConstant;
+  return &slot->value;
+}
+
 Variant* VariableStore::declare(std::string_view name, const Variant& initial, bool isConstant, Scope scope) {
   return declareUpper(upperAscii(name), initial, isConstant, scope);
 }
@@ -127,20 +149,14 @@ VariableRef VariableStore::lookupUpper(const std::string& upperName, Scope scope
   return refOf(entry);
 }
 
-// The running call's entry of a Variable token's name, remembering its slot; null
-// when the call has no local of that name.
+// The running call's entry of a Variable token's name: its slot when the token has
+// one in this call's layout, else by name. Null when the call has no such local.
 VariableEntry* VariableStore::findLocalToken(const Token& token) {
-  if (VariableEntry* cached = slotOf(token)) return cached;
-  const LocalTable& table = frames_[depth_ - 1];
-  if (token.absentFrame == table.serial && token.absentUsed == table.used) return nullptr;
-  const int32_t index = localIndex(token.key);
-  if (index >= 0) {
-    token.localSlot = index;
-    return table.entries[static_cast<size_t>(index)].get();
+  if (token.frameLayout == layoutId_) {
+    VariableEntry* slot = &slots_[token.localSlot];
+    return slot->present ? slot : nullptr;
   }
-  token.absentFrame = table.serial;
-  token.absentUsed = static_cast<uint32_t>(table.used);
-  return nullptr;
+  return findLocal(token.key);
 }
 
 VariableEntry* VariableStore::findToken(const Token& token) {
@@ -158,12 +174,7 @@ VariableRef VariableStore::lookupToken(const Token& token, Scope scope) {
   return refOf(token.global);
 }
 
-VariableRef VariableStore::lookupTokenSlow(const Token& token) {
-  if (depth_ > 0) {
-    if (VariableEntry* local = slotOf(token)) return refOf(local);
-  }
-  return refOf(findToken(token));
-}
+VariableRef VariableStore::lookupTokenSlow(const Token& token) { return refOf(findToken(token)); }
 
 bool VariableStore::referenceTarget(const Token& token, ReferenceTarget& out) {
   VariableEntry* entry = findToken(token);
@@ -200,22 +211,36 @@ int VariableStore::isDeclared(std::string_view name) {
   return findGlobal(upperName) ? 1 : 0;
 }
 
-void VariableStore::pushFrame() {
+void VariableStore::settleTop() {
+  if (depth_ == 0) {
+    slots_ = nullptr;
+    layoutId_ = -1;
+    return;
+  }
+  Frame& frame = top();
+  slots_ = frame.slots.data();
+  layoutId_ = frame.layout ? frame.layout->id() : -1;
+}
+
+void VariableStore::pushFrame(const FrameLayout* layout) {
   if (depth_ == frames_.size()) frames_.emplace_back();
-  frames_[depth_++].serial = ++callsBegun_;
+  Frame& frame = frames_[depth_++];
+  frame.layout = layout;
+  // Every slot of a kept array is empty: the call that used it emptied what it filled.
+  if (layout && frame.slots.size() < layout->size()) frame.slots.resize(layout->size());
+  settleTop();
 }
 
 void VariableStore::popFrame() {
   if (depth_ == 0) return;
-  LocalTable& table = frames_[--depth_];
-  for (size_t i = 0; i < table.used; ++i) {
-    VariableEntry& entry = *table.entries[i];
-    entry.value.reset();
-    entry.target = nullptr;
-    entry.path.clear();
-    entry.isConstant = false;
-  }
-  table.used = 0;
+  Frame& frame = top();
+  for (uint32_t slot : frame.filled) empty(frame.slots[slot]);
+  frame.filled.clear();
+  for (size_t i = 0; i < frame.extrasUsed; ++i) empty(*frame.extras[i]);
+  frame.extrasUsed = 0;
+  frame.layout = nullptr;
+  --depth_;
+  settleTop();
 }
 
 }  // namespace zarnik

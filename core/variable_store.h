@@ -1,8 +1,11 @@
 // VariableStore: every script variable. One global table for the whole run and a
 // stack of local tables, one per user-function call in progress. Names are matched
-// without regard to letter case (ASCII upper-casing). An entry's own Variant never
-// moves while the entry exists, so a ByRef parameter may alias a caller's variable by
-// pointer.
+// without regard to letter case (ASCII upper-casing). A local table is an array of
+// slots laid out by its function's FrameLayout (a Variable token of the body knows
+// its slot), each absent until the call fills it, plus a list by name for what only
+// Assign and its like create. An entry's own Variant never moves while the entry
+// exists (a slot array is sized when its call begins and never grows during it), so
+// a ByRef parameter may alias a caller's variable by pointer.
 //
 // An array element is another matter: ReDim, an assignment to the array's variable or
 // an event function can free it while a call runs. A parameter bound to an element
@@ -19,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/frame_layout.h"
 #include "core/token.h"
 #include "core/variant.h"
 
@@ -44,6 +48,7 @@ struct VariableEntry {
   Variant* target = nullptr;  // a ByRef parameter: the root of what it aliases
   std::vector<int32_t> path;  // ... and the way to the element (see ReferenceTarget)
   bool isConstant = false;
+  bool present = false;  // a slot: filled during the running call (its name is the layout's)
 
   // The Variant the entry names; null when it aliases an element that no longer exists.
   Variant* get() {
@@ -84,13 +89,15 @@ class VariableStore {
   bool referenceTarget(const Token& token, ReferenceTarget& out);
   // -1: a local of the running function; 1: a global; 0: neither.
   int isDeclared(std::string_view name);
-  void pushFrame();
+  // Opens the local table of a call of the function laid out by layout (null: a table
+  // kept by name only).
+  void pushFrame(const FrameLayout* layout = nullptr);
   void popFrame();
-  // A call's parameters bound in order into the local table pushFrame just opened,
-  // each at the next slot without a search: only for parameter names that differ from
-  // each other. The value's Variant, or the alias of target.
-  Variant* bindParameter(const std::string& upperName, Variant&& value);
-  void bindParameterReference(const std::string& upperName, ReferenceTarget target);
+  // Parameter `index` of the call pushFrame just opened, bound by position (its slot
+  // when the call has a layout): only for parameter names that differ from each
+  // other. The value's Variant, or the alias of target.
+  Variant* bindParameter(size_t index, const std::string& upperName, Variant&& value);
+  void bindParameterReference(size_t index, const std::string& upperName, ReferenceTarget target);
   bool inFunction() const { return depth_ > 0; }
 
   // The same operations for a name that is already upper case (the lexer keeps such
@@ -99,12 +106,18 @@ class VariableStore {
   Variant* declareUpper(const std::string& upperName, const Variant& initial, bool isConstant, Scope scope);
   // The same for a variable that is not constant, taking the value over.
   Variant* declareUpper(const std::string& upperName, Variant&& initial, Scope scope);
-  // lookup with Scope::Auto of a Variable token, remembering in the token its global
-  // entry and where the running call keeps it (see Token::localSlot).
+  // declare for the name of a Variable token, at its slot when it has one.
+  Variant* declareToken(const Token& token, const Variant& initial, bool isConstant, Scope scope);
+  // lookup with Scope::Auto of a Variable token: its slot in the running call, else
+  // the global (whose entry the token remembers).
   VariableRef lookupToken(const Token& token) {
-    // Globals are never references. (Kept this small, the check inlines into the
-    // evaluator's loads; a function's locals take the call.)
+    // Kept this small, the checks inline into the evaluator's loads. Globals are never
+    // references; a slot may be.
     if (depth_ == 0 && token.global) return VariableRef{&token.global->value, token.global->isConstant};
+    if (token.frameLayout == layoutId_) {
+      VariableEntry& slot = slots_[token.localSlot];
+      if (slot.present && !slot.target) return VariableRef{&slot.value, slot.isConstant};
+    }
     return lookupTokenSlow(token);
   }
   // The same for a declaration's scope (Local, Global or Auto).
@@ -116,12 +129,16 @@ class VariableStore {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   using GlobalTable = std::unordered_map<std::string, std::unique_ptr<VariableEntry>, Hash, std::equal_to<>>;
-  // Local tables are small: a list scanned from the start is faster than hashing. The
-  // entries of a finished call stay allocated (emptied) for the next call at that depth.
-  struct LocalTable {
-    std::vector<std::unique_ptr<VariableEntry>> entries;
-    size_t used = 0;
-    uint64_t serial = 0;  // which call the table serves: a new number for every call
+  // The local table of one call. The storage of a finished call stays allocated
+  // (emptied) for the next call at that depth, since recursion pushes and pops
+  // constantly.
+  struct Frame {
+    const FrameLayout* layout = nullptr;
+    std::vector<VariableEntry> slots;    // at least layout->size() while the call runs
+    std::vector<uint32_t> filled;        // the slots this call filled, to empty at its end
+    // Names the layout lacks: a short list scanned from the start beats hashing.
+    std::vector<std::unique_ptr<VariableEntry>> extras;
+    size_t extrasUsed = 0;
   };
 
   // Names are short: comparing them in place beats calling memcmp.
@@ -135,17 +152,24 @@ class VariableStore {
     }
     return true;
   }
-  // The running call's entry at the token's remembered slot, when it is still the
-  // token's name; null otherwise (the caller then scans).
-  VariableEntry* slotOf(const Token& token) const {
-    const LocalTable& table = frames_[depth_ - 1];
-    const auto slot = static_cast<size_t>(static_cast<uint32_t>(token.localSlot));
-    if (slot >= table.used) return nullptr;
-    VariableEntry* entry = table.entries[slot].get();
-    return sameName(entry->name, token.key) ? entry : nullptr;
+  Frame& top() { return frames_[depth_ - 1]; }
+  // Marks slot `index` of the running call filled; the entry is empty.
+  VariableEntry* fill(size_t index) {
+    Frame& frame = top();
+    VariableEntry* entry = &frame.slots[index];
+    entry->present = true;
+    frame.filled.push_back(static_cast<uint32_t>(index));
+    return entry;
   }
+  static void empty(VariableEntry& entry) {
+    entry.value.reset();
+    entry.target = nullptr;
+    entry.path.clear();
+    entry.isConstant = false;
+    entry.present = false;
+  }
+  void settleTop();
   VariableEntry* findLocalToken(const Token& token);
-  int32_t localIndex(const std::string& upperName) const;
 
   VariableRef lookupTokenSlow(const Token& token);
   VariableEntry* findToken(const Token& token);
@@ -161,9 +185,12 @@ class VariableStore {
   bool useGlobalFor(Scope scope) const { return scope == Scope::Global || depth_ == 0; }
 
   GlobalTable globals_;
-  std::vector<LocalTable> frames_;  // frames_[0 .. depth_-1] are in use; the rest are kept for reuse
+  std::vector<Frame> frames_;  // frames_[0 .. depth_-1] are in use; the rest are kept for reuse
   size_t depth_ = 0;
-  uint64_t callsBegun_ = 0;
+  // The running call's slots and its layout's id (-1 outside calls and for a call
+  // without a layout, so that no token matches).
+  VariableEntry* slots_ = nullptr;
+  int32_t layoutId_ = -1;
 };
 
 std::string upperAscii(std::string_view name);

@@ -40,7 +40,7 @@ bool readForLine(Engine& engine, const TokenList& tokens, int namePos, Variant& 
   if (variable.gone) return reportUnreadable(engine, variable, name.column);
   if (!variable) {
     if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
-    engine.variables.declareUpper(name.key, Variant(), false, Scope::Auto);
+    engine.variables.declareToken(name, Variant(), false, Scope::Auto);
   } else if (variable.isConstant) {
     return reportError(engine, MessageId::AssignToConstant, name.column);
   }
@@ -366,7 +366,7 @@ bool executeConst(Engine& engine, const TokenList& tokens, int pos, Scope scope)
     if (const VariableRef existing = engine.variables.lookupToken(name, scope); existing || existing.gone) {
       return reportError(engine, MessageId::ConstantFromExisting, name.column);
     }
-    Variant* constant = engine.variables.declareUpper(name.key, Variant::fromString(""), true, scope);
+    Variant* constant = engine.variables.declareToken(name, Variant::fromString(""), true, scope);
     ++pos;
     if (!tokens.at(pos).is(TokenType::Equal)) return reportError(engine, MessageId::ExpectedEquals, tokens.at(pos).column);
     ++pos;
@@ -393,7 +393,7 @@ bool executeDeclaration(Engine& engine, const TokenList& tokens, int start, Scop
     } else if (variable.isConstant) {
       return reportError(engine, MessageId::AssignToConstant, name.column);
     } else if (!variable) {
-      engine.variables.declareUpper(name.key, Variant::fromString(""), false, scope);
+      engine.variables.declareToken(name, Variant::fromString(""), false, scope);
     }
     ++pos;
     // The sizes and the initialiser may run code: the variable is looked up after them.
@@ -506,7 +506,7 @@ bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
   if (!variable) {
     if (engine.options.mustDeclareVars) return reportError(engine, MessageId::UndeclaredVariable, name.column);
     if (tokens.at(pos).is(TokenType::LeftBracket)) return reportError(engine, MessageId::DimBeforeAssign, name.column);
-    variable.value = engine.variables.declareUpper(name.key, Variant::fromString(""), false, Scope::Auto);
+    variable.value = engine.variables.declareToken(name, Variant::fromString(""), false, Scope::Auto);
   }
   if (variable.value->isArray() && tokens.at(pos).is(TokenType::LeftBracket)) {
     return assignElement(engine, tokens, pos, name);

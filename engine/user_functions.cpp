@@ -177,6 +177,23 @@ bool checkFunctionNames(Engine& engine) {
   return anyFailed;
 }
 
+// Lays out the frame of every function: its parameters first, in order, then each
+// other name its lines use, stamped into the tokens of those lines (tokens made
+// later are stamped as they are made). Preparation has lexed every line already.
+void layOutFrames(Engine& engine) {
+  engine.frameLayouts.reset(engine.lines.count());
+  TokenListRef tokens;
+  for (int row = 0; row < engine.functions.count(); ++row) {
+    UserFunction& function = engine.functions.at(row);
+    FrameLayout& layout = engine.frameLayouts.open(function.firstLine, function.lastLine);
+    for (const UserFunctionParameter& parameter : function.parameters) layout.add(parameter.name);
+    for (int line = function.firstLine; line <= function.lastLine; ++line) {
+      if (!tokenizeLine(engine, line, tokens)) FrameLayouts::stampAdding(layout, *tokens);
+    }
+    function.layout = &layout;
+  }
+}
+
 bool defaultValue(Engine& engine, const UserFunctionParameter& parameter, Variant& out) {
   const Token& literal = parameter.literal;
   switch (literal.type) {
@@ -251,6 +268,7 @@ bool prepareScript(Engine& engine) {
   if (checkBlockStructure(engine)) return false;
   if (declareFunctions(engine)) return false;
   if (checkFunctionNames(engine)) return false;
+  layOutFrames(engine);
   return true;
 }
 
@@ -307,7 +325,7 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   const uint32_t savedProcessStart = engine.wait.processStart;
 
   if (newLocalTable) {
-    engine.variables.pushFrame();
+    engine.variables.pushFrame(engine.frameLayouts.forLine(firstLine));
     // A function started without a call expression (Call, the start and exit
     // functions, events) gets a frame record too: its ExitLoop and ContinueLoop must
     // stop at its own loops, never reach into the caller's.
@@ -375,14 +393,14 @@ bool bindArguments(Engine& engine, const UserFunction& function, size_t given, V
   VariableStore& variables = engine.variables;
   const std::vector<UserFunctionParameter>& parameters = function.parameters;
   const bool byPosition = function.distinctParameters;
-  auto bindValue = [&](const std::string& name, Variant&& value) {
+  auto bindValue = [&](size_t index, const std::string& name, Variant&& value) {
     if (byPosition) {
-      variables.bindParameter(name, std::move(value));
+      variables.bindParameter(index, name, std::move(value));
     } else {
       variables.declareUpper(name, std::move(value), Scope::Local);
     }
   };
-  variables.pushFrame();
+  variables.pushFrame(function.layout);
   size_t nextReference = 0;
   for (size_t i = 0; i < parameters.size(); ++i) {
     const UserFunctionParameter& parameter = parameters[i];
@@ -393,19 +411,19 @@ bool bindArguments(Engine& engine, const UserFunction& function, size_t given, V
       }
       ReferenceTarget& reference = references[nextReference++];
       if (byPosition) {
-        variables.bindParameterReference(parameter.name, std::move(reference));
+        variables.bindParameterReference(i, parameter.name, std::move(reference));
       } else {
         variables.bindReference(parameter.name, std::move(reference));
       }
     } else if (i < given) {
-      bindValue(parameter.name, std::move(values[i]));
+      bindValue(i, parameter.name, std::move(values[i]));
     } else {
       Variant value;
       if (defaultValue(engine, parameter, value)) {
         variables.popFrame();
         return true;
       }
-      bindValue(parameter.name, std::move(value));
+      bindValue(i, parameter.name, std::move(value));
     }
   }
   return false;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/frame_layout.h"
 #include "core/token.h"
 
 namespace zarnik {
@@ -36,6 +37,7 @@ struct UserFunction {
   int minArgs = 0;    // position of the first parameter with a default
   std::vector<UserFunctionParameter> parameters;
   bool distinctParameters = true;  // no two parameters share a name: they bind by position
+  const FrameLayout* layout = nullptr;  // its calls' slots, once laid out
 };
 
 class UserFunctionList {
@@ -49,6 +51,7 @@ class UserFunctionList {
   // The row of a function in the list, -1 for none; rows stay valid once finished.
   int rowOf(std::string_view name) const;
   const UserFunction& at(int row) const { return functions_[static_cast<size_t>(row)]; }
+  UserFunction& at(int row) { return functions_[static_cast<size_t>(row)]; }
   int count() const { return static_cast<int>(functions_.size()); }
   void clear();
 
