@@ -8,7 +8,10 @@ namespace zarnik {
 
 int32_t FrameLayout::add(const std::string& upperName) {
   const auto [it, added] = slots_.try_emplace(upperName, static_cast<int32_t>(names_.size()));
-  if (added) names_.push_back(upperName);
+  if (added) {
+    names_.push_back(upperName);
+    ++count_;
+  }
   return it->second;
 }
 

@@ -21,7 +21,7 @@ class FrameLayout {
  public:
   explicit FrameLayout(int32_t id) : id_(id) {}
   int32_t id() const { return id_; }
-  size_t size() const { return names_.size(); }
+  uint32_t size() const { return count_; }
   const std::string& name(size_t slot) const { return names_[slot]; }
   // The slot of an upper-case name, -1 when the body never names it.
   int32_t find(const std::string& upperName) const {
@@ -37,6 +37,7 @@ class FrameLayout {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   int32_t id_;
+  uint32_t count_ = 0;
   std::vector<std::string> names_;
   std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> slots_;
 };

@@ -59,14 +59,14 @@ VariableEntry* VariableStore::newLocal(const std::string& upperName) {
   return entry;
 }
 
-Variant* VariableStore::bindParameter(size_t index, const std::string& upperName, Variant&& value) {
-  VariableEntry* entry = top().layout ? fill(index) : newLocal(upperName);
+Variant* VariableStore::bindParameterByName(const std::string& upperName, Variant&& value) {
+  VariableEntry* entry = newLocal(upperName);
   entry->value = std::move(value);
   return &entry->value;
 }
 
 void VariableStore::bindParameterReference(size_t index, const std::string& upperName, ReferenceTarget target) {
-  VariableEntry* entry = top().layout ? fill(index) : newLocal(upperName);
+  VariableEntry* entry = layoutId_ < 0 ? newLocal(upperName) : &bindSlot(index);
   entry->target = target.root;
   entry->path = std::move(target.path);
 }
@@ -211,36 +211,28 @@ int VariableStore::isDeclared(std::string_view name) {
   return findGlobal(upperName) ? 1 : 0;
 }
 
-void VariableStore::settleTop() {
-  if (depth_ == 0) {
-    slots_ = nullptr;
-    layoutId_ = -1;
-    return;
-  }
-  Frame& frame = top();
-  slots_ = frame.slots.data();
-  layoutId_ = frame.layout ? frame.layout->id() : -1;
-}
-
-void VariableStore::pushFrame(const FrameLayout* layout) {
-  if (depth_ == frames_.size()) frames_.emplace_back();
-  Frame& frame = frames_[depth_++];
-  frame.layout = layout;
-  // Every slot of a kept array is empty: the call that used it emptied what it filled.
-  if (layout && frame.slots.size() < layout->size()) frame.slots.resize(layout->size());
-  settleTop();
+void VariableStore::sizeSlots(Frame& frame, uint32_t count) {
+  frame.slots.resize(count);
+  frame.slotCount = count;
 }
 
 void VariableStore::popFrame() {
   if (depth_ == 0) return;
   Frame& frame = top();
+  for (uint32_t slot = 0; slot < frame.bound; ++slot) empty(frame.slots[slot]);
+  frame.bound = 0;
   for (uint32_t slot : frame.filled) empty(frame.slots[slot]);
   frame.filled.clear();
   for (size_t i = 0; i < frame.extrasUsed; ++i) empty(*frame.extras[i]);
   frame.extrasUsed = 0;
   frame.layout = nullptr;
-  --depth_;
-  settleTop();
+  if (--depth_ == 0) {
+    top_ = nullptr;
+    slots_ = nullptr;
+    layoutId_ = -1;
+  } else {
+    settle(frames_[depth_ - 1]);
+  }
 }
 
 }  // namespace zarnik

@@ -91,12 +91,29 @@ class VariableStore {
   int isDeclared(std::string_view name);
   // Opens the local table of a call of the function laid out by layout (null: a table
   // kept by name only).
-  void pushFrame(const FrameLayout* layout = nullptr);
+  void pushFrame(const FrameLayout* layout = nullptr) {
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& frame = frames_[depth_++];
+    frame.layout = layout;
+    frame.layoutId = -1;
+    if (layout) {
+      // Every slot of kept storage is empty: the call that used it emptied what it filled.
+      if (frame.slotCount < layout->size()) sizeSlots(frame, layout->size());
+      frame.layoutId = layout->id();
+    }
+    settle(frame);
+  }
   void popFrame();
-  // Parameter `index` of the call pushFrame just opened, bound by position (its slot
-  // when the call has a layout): only for parameter names that differ from each
-  // other. The value's Variant, or the alias of target.
-  Variant* bindParameter(size_t index, const std::string& upperName, Variant&& value);
+  // Parameter `index` of the call pushFrame just opened, bound by position (at its
+  // slot when the call has a layout: parameters are bound in order into slots
+  // 0..n-1): only for parameter names that differ from each other. The value's
+  // Variant, or the alias of target.
+  Variant* bindParameter(size_t index, const std::string& upperName, Variant&& value) {
+    if (layoutId_ < 0) return bindParameterByName(upperName, std::move(value));
+    VariableEntry& entry = bindSlot(index);
+    entry.value = std::move(value);
+    return &entry.value;
+  }
   void bindParameterReference(size_t index, const std::string& upperName, ReferenceTarget target);
   bool inFunction() const { return depth_ > 0; }
 
@@ -134,8 +151,11 @@ class VariableStore {
   // constantly.
   struct Frame {
     const FrameLayout* layout = nullptr;
-    std::vector<VariableEntry> slots;    // at least layout->size() while the call runs
-    std::vector<uint32_t> filled;        // the slots this call filled, to empty at its end
+    int32_t layoutId = -1;
+    uint32_t slotCount = 0;  // slots.size(), at least layout->size() while the call runs
+    uint32_t bound = 0;      // slots 0..bound-1 hold parameters bound by position
+    std::vector<VariableEntry> slots;
+    std::vector<uint32_t> filled;  // the other slots this call filled, to empty at its end
     // Names the layout lacks: a short list scanned from the start beats hashing.
     std::vector<std::unique_ptr<VariableEntry>> extras;
     size_t extrasUsed = 0;
@@ -152,13 +172,26 @@ class VariableStore {
     }
     return true;
   }
-  Frame& top() { return frames_[depth_ - 1]; }
+  Frame& top() { return *top_; }
+  void settle(Frame& frame) {
+    top_ = &frame;
+    slots_ = frame.slots.data();
+    layoutId_ = frame.layoutId;
+  }
+  static void sizeSlots(Frame& frame, uint32_t count);
   // Marks slot `index` of the running call filled; the entry is empty.
   VariableEntry* fill(size_t index) {
     Frame& frame = top();
     VariableEntry* entry = &frame.slots[index];
     entry->present = true;
     frame.filled.push_back(static_cast<uint32_t>(index));
+    return entry;
+  }
+  // Parameter `index`'s slot, filled.
+  VariableEntry& bindSlot(size_t index) {
+    VariableEntry& entry = slots_[index];
+    entry.present = true;
+    top_->bound = static_cast<uint32_t>(index) + 1;
     return entry;
   }
   static void empty(VariableEntry& entry) {
@@ -168,7 +201,7 @@ class VariableStore {
     entry.isConstant = false;
     entry.present = false;
   }
-  void settleTop();
+  Variant* bindParameterByName(const std::string& upperName, Variant&& value);
   VariableEntry* findLocalToken(const Token& token);
 
   VariableRef lookupTokenSlow(const Token& token);
@@ -187,8 +220,9 @@ class VariableStore {
   GlobalTable globals_;
   std::vector<Frame> frames_;  // frames_[0 .. depth_-1] are in use; the rest are kept for reuse
   size_t depth_ = 0;
-  // The running call's slots and its layout's id (-1 outside calls and for a call
-  // without a layout, so that no token matches).
+  // The running call's frame, its slots and its layout's id (-1 outside calls and for
+  // a call without a layout, so that no token matches).
+  Frame* top_ = nullptr;
   VariableEntry* slots_ = nullptr;
   int32_t layoutId_ = -1;
 };

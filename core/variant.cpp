@@ -400,7 +400,7 @@ Variant& Variant::moveSlow(Variant& other) noexcept {
   return *this;
 }
 
-void Variant::reset() {
+void Variant::resetSlow() {
   if (type_ == VariantType::Array) releaseArray();
   if (text_) releaseText();
   type_ = VariantType::Int32;

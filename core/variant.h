@@ -144,7 +144,12 @@ class Variant {
     }
     assignSlow(other);
   }
-  void reset();  // back to Int32 0, letting go of any text or array storage
+  void reset() {  // back to Int32 0, letting go of any text or array storage
+    if (text_ || type_ == VariantType::Array) return resetSlow();
+    type_ = VariantType::Int32;
+    payload_.int64 = 0;
+    textCached_ = false;
+  }
 
   // --- reading ---
   VariantType type() const { return type_; }
@@ -278,6 +283,7 @@ class Variant {
   size_t formatScalar(char* buffer) const;
   const std::string& stringText() const { return text_->text; }
   void assignSlow(const Variant& other);
+  void resetSlow();
   Variant& moveSlow(Variant& other) noexcept;
   bool isInt32OrDouble() const { return type_ == VariantType::Int32 || type_ == VariantType::Double; }
   bool bothInt32(const Variant& right) const {

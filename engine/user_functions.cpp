@@ -401,8 +401,13 @@ bool bindArguments(Engine& engine, const UserFunction& function, size_t given, V
     }
   };
   variables.pushFrame(function.layout);
+  size_t i = 0;
+  if (byPosition && !references) {
+    // A learned call: every parameter is by value.
+    for (; i < given; ++i) variables.bindParameter(i, parameters[i].name, std::move(values[i]));
+  }
   size_t nextReference = 0;
-  for (size_t i = 0; i < parameters.size(); ++i) {
+  for (; i < parameters.size(); ++i) {
     const UserFunctionParameter& parameter = parameters[i];
     if (parameter.byRef) {
       if (i >= given) {
