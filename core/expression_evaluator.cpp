@@ -318,6 +318,20 @@ bool failProgram(size_t valueBase) {
   return true;
 }
 
+// A step's string literal expanded as the options ask, and the step's operator
+// applied to it: out of the step loop, which most runs never need it in. Expanding
+// reads variables and reports nothing, so a variable read before it reads the same.
+[[gnu::noinline]] int compareWithExpanded(ScriptState& state, const ExpressionStep& step, const Variant& left) {
+  Variant text;
+  loadString(state, *step.right, text);
+  return comparison(step.op, left, text);
+}
+[[gnu::noinline]] void applyExpanded(ScriptState& state, const ExpressionStep& step, Variant& acc) {
+  Variant text;
+  loadString(state, *step.right, text);
+  applyBinary(step.op, acc, text);
+}
+
 // Runs a learned program with `acc` as its accumulator (see StepKind). acc is the
 // caller's result, which no operand can reach, so writing into it early is safe.
 bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionProgram& program, int& pos, Variant& acc) {
@@ -353,6 +367,16 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
         const Variant* left = variableValue(state, *step->token);
         if (!left) return failProgram(valueBase);
         acc.setInt32(comparison(step->op, *left, step->literal));
+        break;
+      }
+      case StepKind::CompareVariableText: {
+        const Variant* left = variableValue(state, *step->token);
+        if (!left) return failProgram(valueBase);
+        if (state.options.expandEnvStrings || state.options.expandVarStrings) [[unlikely]] {
+          acc.setInt32(compareWithExpanded(state, *step, *left));
+        } else {
+          acc.setInt32(comparison(step->op, *left, step->literal));
+        }
         break;
       }
       case StepKind::Spill:
@@ -392,9 +416,7 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
         break;
       case StepKind::BinaryText:
         if (state.options.expandEnvStrings || state.options.expandVarStrings) [[unlikely]] {
-          Variant text;
-          loadString(state, *step->right, text);
-          applyBinary(step->op, acc, text);
+          applyExpanded(state, *step, acc);
         } else {
           applyBinary(step->op, acc, step->literal);
         }

@@ -272,26 +272,28 @@ class Learner {
     }
     const bool rightSimple = right.kind == StepKind::Variable || isLiteralStep(right.kind);
     // Two pushes become one step only when no jump lands between them.
-    if (rightSimple && n >= 2 && steps_[n - 2].kind == StepKind::Variable && isComparison(op) &&
+    const bool rightText = right.kind == StepKind::String;
+    if ((rightSimple || rightText) && n >= 2 && steps_[n - 2].kind == StepKind::Variable && isComparison(op) &&
         op != OpStrictEqual && lastTarget_ != static_cast<int32_t>(n - 1)) {
       ExpressionStep fused = steps_[n - 2];
-      fused.kind = right.kind == StepKind::Variable ? StepKind::CompareVariableVariable : StepKind::CompareVariableLiteral;
+      fused.kind = right.kind == StepKind::Variable ? StepKind::CompareVariableVariable
+                   : rightText                      ? StepKind::CompareVariableText
+                                                    : StepKind::CompareVariableLiteral;
       fused.op = static_cast<uint8_t>(op);
       fused.right = right.token;
-      fused.literal = right.literal;
+      fused.literal = rightText ? Variant::fromString(std::string_view(right.token->text)) : right.literal;
       steps_.resize(n - 2);
       steps_.push_back(fused);
       return;
     }
-    if ((rightSimple || right.kind == StepKind::String) && op != OpAnd && op != OpOr) {
+    if ((rightSimple || rightText) && op != OpAnd && op != OpOr) {
       ExpressionStep fused;
       fused.kind = right.kind == StepKind::Variable ? StepKind::BinaryVariable
-                   : right.kind == StepKind::String ? StepKind::BinaryText
-                                                     : StepKind::BinaryLiteral;
+                   : rightText                      ? StepKind::BinaryText
+                                                    : StepKind::BinaryLiteral;
       fused.op = static_cast<uint8_t>(op);
       fused.right = right.token;
-      fused.literal = right.kind == StepKind::String ? Variant::fromString(std::string_view(right.token->text))
-                                                      : right.literal;
+      fused.literal = rightText ? Variant::fromString(std::string_view(right.token->text)) : right.literal;
       steps_[n - 1] = fused;
       return;
     }
@@ -326,7 +328,7 @@ bool isLoad(StepKind kind) {
   switch (kind) {
     case StepKind::Int32: case StepKind::Int64: case StepKind::Double: case StepKind::String:
     case StepKind::Variable: case StepKind::Operand: case StepKind::Call: case StepKind::Constant:
-    case StepKind::CompareVariableVariable: case StepKind::CompareVariableLiteral:
+    case StepKind::CompareVariableVariable: case StepKind::CompareVariableLiteral: case StepKind::CompareVariableText:
       return true;
     default:
       return false;

@@ -90,6 +90,7 @@ enum class StepKind : uint8_t {
   // comparison's 0 or 1 loaded.
   CompareVariableVariable,
   CompareVariableLiteral,
+  CompareVariableText,  // with a string literal, expanded when the options ask
   Spill,        // the accumulator goes onto the value stack, making room for a load
   Unary,        // op applied to the accumulator
   Binary,       // the value stack's top op the accumulator, into the accumulator
@@ -112,7 +113,7 @@ struct ExpressionStep {
   const Token* right = nullptr;   // fused steps: the right operand's token
   int32_t position = 0;           // Operand: the token position the reader starts at
   // Number literals and Constant: the value; BinaryLiteral, CompareVariableLiteral,
-  // BinaryText: the right operand; LiteralBinary: the left one.
+  // CompareVariableText, BinaryText: the right operand; LiteralBinary: the left one.
   Variant literal;
 };
 

@@ -172,7 +172,7 @@ bool fetchTokens(Engine& engine, const Instruction& instruction, TokenListRef& f
       engine.runState = RunState::Stopped;
       return -1;
   }
-  return -1;
+  __builtin_unreachable();  // the body compiler writes no other op
 }
 
 [[gnu::noinline]] int32_t runFetching(Engine& engine, const CompiledBody& body, LoopSlots& slots,
