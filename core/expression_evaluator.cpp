@@ -303,7 +303,7 @@ const ExpressionProgram* learnedProgram(ScriptState& state, const TokenRange& to
 }
 
 // The Variant a Variable token without subscripts names; null after a report.
-const Variant* variableValue(ScriptState& state, const Token& name) {
+inline const Variant* variableValue(ScriptState& state, const Token& name) {
   const VariableRef variable = state.variables.lookupToken(name);
   if (!variable) {
     reportUnreadable(state, variable, name.column);

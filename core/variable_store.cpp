@@ -216,7 +216,7 @@ void VariableStore::sizeSlots(Frame& frame, uint32_t count) {
   frame.slotCount = count;
 }
 
-void VariableStore::popFrame() {
+void VariableStore::popFrameSlow() {
   if (depth_ == 0) return;
   Frame& frame = top();
   for (uint32_t slot = 0; slot < frame.bound; ++slot) empty(frame.slots[slot]);

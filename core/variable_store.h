@@ -103,7 +103,16 @@ class VariableStore {
     }
     settle(frame);
   }
-  void popFrame();
+  // Closes the running call's local table. Inline for the usual call, which filled
+  // only its parameters' slots.
+  void popFrame() {
+    if (depth_ < 2 || !top_->filled.empty() || top_->extrasUsed != 0) return popFrameSlow();
+    Frame& frame = *top_;
+    for (uint32_t slot = 0; slot < frame.bound; ++slot) empty(frame.slots[slot]);
+    frame.bound = 0;
+    frame.layout = nullptr;
+    settle(frames_[--depth_ - 1]);
+  }
   // Parameter `index` of the call pushFrame just opened, bound by position (at its
   // slot when the call has a layout: parameters are bound in order into slots
   // 0..n-1): only for parameter names that differ from each other. The value's
@@ -196,11 +205,14 @@ class VariableStore {
   }
   static void empty(VariableEntry& entry) {
     entry.value.reset();
-    entry.target = nullptr;
-    entry.path.clear();
+    if (entry.target) {  // only an alias has a path
+      entry.target = nullptr;
+      entry.path.clear();
+    }
     entry.isConstant = false;
     entry.present = false;
   }
+  void popFrameSlow();
   Variant* bindParameterByName(const std::string& upperName, Variant&& value);
   VariableEntry* findLocalToken(const Token& token);
 

@@ -405,6 +405,7 @@ bool bindArguments(Engine& engine, const UserFunction& function, size_t given, V
   if (byPosition && !references) {
     // A learned call: every parameter is by value.
     for (; i < given; ++i) variables.bindParameter(i, parameters[i].name, std::move(values[i]));
+    if (given == static_cast<size_t>(function.paramCount)) return false;
   }
   size_t nextReference = 0;
   for (; i < parameters.size(); ++i) {
