@@ -1,10 +1,10 @@
 // The expression evaluator and its operand readers (variables, subscripts, macros,
 // literals, calls).
 //
-// The value and operator stacks are shared by all evaluations of the run: nested
-// evaluations (arguments of calls, subscripts) stack above the current one, which
-// saves an allocation per expression. A slot of the value stack is therefore only
-// touched between two nested evaluations, never held across one.
+// The value and operator stacks are the run's (RunStacks, in its RunControl), shared by
+// all its evaluations: nested evaluations (arguments of calls, subscripts) stack above
+// the current one, which saves an allocation per expression. A slot of the value
+// stack is therefore only touched between two nested evaluations, never held across one.
 #include "core/expression_evaluator.h"
 
 #include <cmath>
@@ -49,20 +49,17 @@ struct PrecedenceTable {
 };
 constexpr PrecedenceTable Precedence;
 
-// Shared stacks (see the file comment).
-std::vector<Variant> valueStack;
-size_t valueTop = 0;
-std::vector<uint8_t> opStack;
+// The run's stacks (see the file comment).
+void growValueStack(RunStacks& stacks) { stacks.values.emplace_back(); }
 
-void growValueStack() { valueStack.emplace_back(); }
-
-inline Variant& pushValueSlot() {
-  if (valueTop == valueStack.size()) growValueStack();
-  return valueStack[valueTop++];
+inline Variant& pushValueSlot(RunStacks& stacks) {
+  if (stacks.valueTop == stacks.values.size()) growValueStack(stacks);
+  return stacks.values[stacks.valueTop++];
 }
+inline Variant& pushValueSlot(ScriptState& state) { return pushValueSlot(state.stacks); }
 
-void popValue() {
-  Variant& v = valueStack[--valueTop];
+void popValue(RunStacks& stacks) {
+  Variant& v = stacks.values[--stacks.valueTop];
   // Let an array or a shared text go now rather than when the slot is reused: a text
   // left shared here would be copied by the next change to the variable holding it.
   if (v.isArray() || v.sharesText()) v.setInt32(0);
@@ -130,18 +127,19 @@ void applyBinary(int op, Variant& left, const Variant& right) {
 }
 
 // Applies the operator on top of the operator stack. False when operands are missing.
-bool applyTop(size_t valueBase) {
-  const uint8_t op = opStack.back();
-  opStack.pop_back();
-  const size_t available = valueTop - valueBase;
+bool applyTop(RunStacks& stacks, size_t valueBase) {
+  const uint8_t op = stacks.operators.back();
+  stacks.operators.pop_back();
+  const size_t top = stacks.valueTop;
+  const size_t available = top - valueBase;
   if (isPrefix(op)) {
     if (available < 1) return false;
-    applyPrefix(op, valueStack[valueTop - 1]);
+    applyPrefix(op, stacks.values[top - 1]);
     return true;
   }
   if (available < 2 || binaryLevel(op) == 0) return false;
-  applyBinary(op, valueStack[valueTop - 2], valueStack[valueTop - 1]);
-  popValue();
+  applyBinary(op, stacks.values[top - 2], stacks.values[top - 1]);
+  popValue(stacks);
   return true;
 }
 
@@ -152,41 +150,41 @@ void loadString(ScriptState& state, const Token& token, Variant& into) {
   if (state.options.expandVarStrings) expandVariables(state, into);
 }
 
-void pushString(ScriptState& state, const Token& token) { loadString(state, token, pushValueSlot()); }
+void pushString(ScriptState& state, const Token& token) { loadString(state, token, pushValueSlot(state)); }
 
 const Variant* resolveVariable(ScriptState& state, const TokenRange& tokens, int& pos);
 
 // Reads one operand at pos and pushes its value. True after a reported error.
 bool readOperand(ScriptState& state, const TokenRange& tokens, int& pos, const Token& token) {
   switch (token.type) {
-    case TokenType::Int32: pushValueSlot().setInt32(token.int32); ++pos; return false;
-    case TokenType::Int64: pushValueSlot().setInt64(token.int64); ++pos; return false;
-    case TokenType::Double: pushValueSlot().setDouble(token.real); ++pos; return false;
+    case TokenType::Int32: pushValueSlot(state).setInt32(token.int32); ++pos; return false;
+    case TokenType::Int64: pushValueSlot(state).setInt64(token.int64); ++pos; return false;
+    case TokenType::Double: pushValueSlot(state).setDouble(token.real); ++pos; return false;
     case TokenType::String: pushString(state, token); ++pos; return false;
     case TokenType::Variable: {
       // Resolved first: subscripts evaluate nested expressions on the shared stack.
       const Variant* value = resolveVariable(state, tokens, pos);
       if (!value) return true;
-      pushValueSlot().assign(*value);
+      pushValueSlot(state).assign(*value);
       return false;
     }
     case TokenType::Macro: {
       Variant value;
       if (!macroValue(state, token.key, value)) return reportError(state, MessageId::UnknownMacro, token.column);
       ++pos;
-      pushValueSlot() = std::move(value);
+      pushValueSlot(state) = std::move(value);
       return false;
     }
     case TokenType::Builtin: {
       Variant value;
       if (callBuiltinAt(state, tokens, pos, value)) return true;
-      pushValueSlot() = std::move(value);
+      pushValueSlot(state) = std::move(value);
       return false;
     }
     case TokenType::UserFunctionName: {
       Variant value;
       if (callFunctionAt(state, tokens, pos, value)) return true;
-      pushValueSlot() = std::move(value);
+      pushValueSlot(state) = std::move(value);
       return false;
     }
     default:
@@ -261,12 +259,14 @@ int classify(const Token& token, int previous, int& pos) {
 
 // Restores both shared stacks to where this evaluation found them.
 struct StackGuard {
+  RunStacks& stacks;
   size_t valueBase;
   size_t opBase;
-  StackGuard() : valueBase(valueTop), opBase(opStack.size()) {}
+  explicit StackGuard(RunStacks& runStacks)
+      : stacks(runStacks), valueBase(runStacks.valueTop), opBase(runStacks.operators.size()) {}
   ~StackGuard() {
-    while (valueTop > valueBase) popValue();
-    opStack.resize(opBase);
+    while (stacks.valueTop > valueBase) popValue(stacks);
+    stacks.operators.resize(opBase);
   }
 };
 
@@ -313,8 +313,8 @@ inline const Variant* variableValue(ScriptState& state, const Token& name) {
 }
 
 // Drops what a failed program left on the value stack.
-bool failProgram(size_t valueBase) {
-  while (valueTop > valueBase) popValue();
+bool failProgram(RunStacks& stacks, size_t valueBase) {
+  while (stacks.valueTop > valueBase) popValue(stacks);
   return true;
 }
 
@@ -335,7 +335,8 @@ bool failProgram(size_t valueBase) {
 // Runs a learned program with `acc` as its accumulator (see StepKind). acc is the
 // caller's result, which no operand can reach, so writing into it early is safe.
 bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionProgram& program, int& pos, Variant& acc) {
-  const size_t valueBase = valueTop;
+  RunStacks& stacks = state.stacks;
+  const size_t valueBase = stacks.valueTop;
   const ExpressionStep* const first = program.steps.data();
   const ExpressionStep* const last = first + program.steps.size();
   for (const ExpressionStep* step = first; step != last; ++step) {
@@ -346,32 +347,32 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
       case StepKind::String: loadString(state, *step->token, acc); break;
       case StepKind::Variable: {
         const Variant* value = variableValue(state, *step->token);
-        if (!value) return failProgram(valueBase);
+        if (!value) return failProgram(stacks, valueBase);
         acc.assign(*value);
         break;
       }
       case StepKind::Operand: {
         int p = step->position;
-        if (loadOperand(state, tokens, p, *step->token, acc)) return failProgram(valueBase);
+        if (loadOperand(state, tokens, p, *step->token, acc)) return failProgram(stacks, valueBase);
         break;
       }
       case StepKind::CompareVariableVariable: {
         const Variant* left = variableValue(state, *step->token);
-        if (!left) return failProgram(valueBase);
+        if (!left) return failProgram(stacks, valueBase);
         const Variant* right = variableValue(state, *step->right);
-        if (!right) return failProgram(valueBase);
+        if (!right) return failProgram(stacks, valueBase);
         acc.setInt32(comparison(step->op, *left, *right));
         break;
       }
       case StepKind::CompareVariableLiteral: {
         const Variant* left = variableValue(state, *step->token);
-        if (!left) return failProgram(valueBase);
+        if (!left) return failProgram(stacks, valueBase);
         acc.setInt32(comparison(step->op, *left, step->literal));
         break;
       }
       case StepKind::CompareVariableText: {
         const Variant* left = variableValue(state, *step->token);
-        if (!left) return failProgram(valueBase);
+        if (!left) return failProgram(stacks, valueBase);
         if (state.options.expandEnvStrings || state.options.expandVarStrings) [[unlikely]] {
           acc.setInt32(compareWithExpanded(state, *step, *left));
         } else {
@@ -381,30 +382,30 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
       }
       case StepKind::Spill:
       case StepKind::Argument:
-        pushValueSlot() = std::move(acc);
+        pushValueSlot(stacks) = std::move(acc);
         break;
       case StepKind::Call: {
         // The arguments are bound before the body runs, so the stack may grow under
         // them afterwards; they are popped here, once the call is over.
-        const size_t arguments = valueTop - static_cast<size_t>(step->target);
-        const bool failed = callFunctionWith(state, *step->token, valueStack.data() + arguments, step->target, acc);
-        while (valueTop > arguments) popValue();
-        if (failed) return failProgram(valueBase);
+        const size_t arguments = stacks.valueTop - static_cast<size_t>(step->target);
+        const bool failed = callFunctionWith(state, *step->token, stacks.values.data() + arguments, step->target, acc);
+        while (stacks.valueTop > arguments) popValue(stacks);
+        if (failed) return failProgram(stacks, valueBase);
         break;
       }
       case StepKind::Unary:
         applyPrefix(step->op, acc);
         break;
       case StepKind::Binary: {
-        Variant& left = valueStack[valueTop - 1];
+        Variant& left = stacks.values[stacks.valueTop - 1];
         applyBinary(step->op, left, acc);
         acc = std::move(left);
-        popValue();
+        popValue(stacks);
         break;
       }
       case StepKind::BinaryVariable: {
         const Variant* right = variableValue(state, *step->right);
-        if (!right) return failProgram(valueBase);
+        if (!right) return failProgram(stacks, valueBase);
         applyBinary(step->op, acc, *right);
         break;
       }
@@ -472,7 +473,10 @@ namespace {
 
 // The table-driven parser.
 bool parseExpression(ScriptState& state, const TokenRange& tokens, int& pos, Variant& out, int startColumn) {
-  StackGuard guard;
+  RunStacks& stacks = state.stacks;
+  std::vector<Variant>& valueStack = stacks.values;
+  std::vector<uint8_t>& opStack = stacks.operators;
+  StackGuard guard(stacks);
   const size_t valueBase = guard.valueBase;
   opStack.push_back(OpEnd);
   int previous = -1;
@@ -491,19 +495,19 @@ bool parseExpression(ScriptState& state, const TokenRange& tokens, int& pos, Var
           opStack.push_back(static_cast<uint8_t>(code));
           goto shifted;
         case Reduce:
-          if (!applyTop(valueBase)) return reportError(state, MessageId::ErrorInExpression, startColumn);
+          if (!applyTop(stacks, valueBase)) return reportError(state, MessageId::ErrorInExpression, startColumn);
           continue;
         case CloseParen:
           while (opStack.back() != OpOpenParen) {
             if (opStack.back() == OpEnd) return reportError(state, MessageId::UnbalancedBrackets, startColumn);
-            if (!applyTop(valueBase)) return reportError(state, MessageId::ErrorInExpression, startColumn);
+            if (!applyTop(stacks, valueBase)) return reportError(state, MessageId::ErrorInExpression, startColumn);
           }
           opStack.pop_back();
           goto shifted;
         case Accept:
-          if (valueTop - valueBase != 1) return reportError(state, MessageId::ErrorInExpression, startColumn);
-          out = std::move(valueStack[valueTop - 1]);
-          popValue();
+          if (stacks.valueTop - valueBase != 1) return reportError(state, MessageId::ErrorInExpression, startColumn);
+          out = std::move(valueStack[stacks.valueTop - 1]);
+          popValue(stacks);
           return false;
         case MissingRightParen:
           return reportError(state, MessageId::MissingRightBracket, startColumn);
@@ -514,11 +518,11 @@ bool parseExpression(ScriptState& state, const TokenRange& tokens, int& pos, Var
       }
     }
   shifted:
-    if ((code == OpAnd || code == OpOr) && valueTop > valueBase) {
-      const bool leftTrue = valueStack[valueTop - 1].isTrue();
+    if ((code == OpAnd || code == OpOr) && stacks.valueTop > valueBase) {
+      const bool leftTrue = valueStack[stacks.valueTop - 1].isTrue();
       if (code == OpOr ? leftTrue : !leftTrue) {
         if (!skipOperand(tokens, pos)) return reportError(state, MessageId::ErrorInExpression, startColumn);
-        valueStack[valueTop - 1].setInt32(code == OpOr ? 1 : 0);
+        valueStack[stacks.valueTop - 1].setInt32(code == OpOr ? 1 : 0);
         opStack.pop_back();
       }
     }

@@ -1,7 +1,8 @@
 // RunControl: the state of a run that the interpreter itself drives: whether the
 // script runs, waits or has stopped, how deeply its run loops nest, what a Return
 // leaves behind, the calls begun, the For loops' limits and steps and the argument
-// lists of the built-in calls in progress, and the check before each line.
+// lists of the built-in calls in progress, the working stacks of expressions and calls,
+// and the check before each line.
 // ScriptState derives from it, so every layer reaches these as state.field.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/run_stacks.h"
 #include "core/variant.h"
 
 namespace zarnik {
@@ -70,6 +72,9 @@ struct RunControl : LineCheckState {
   // with their capacity, so that a call allocates no list once its level was used.
   std::vector<std::unique_ptr<VariantList>> builtinArguments;
   size_t builtinArgumentDepth = 0;
+
+  // The evaluator's value and operator stacks and the arguments of calls being bound.
+  RunStacks stacks;
 };
 
 }  // namespace zarnik

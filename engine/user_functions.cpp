@@ -349,19 +349,22 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
 
 namespace {
 
-// The arguments of the calls being bound, innermost call last, kept with their
-// capacity from call to call: a value for each argument (Int32 0 for a ByRef one),
-// and for each ByRef argument the caller's variable or element it binds to. An
-// element is held by its variable and subscripts, never by address: the later
-// arguments, and the body, may free it. An entry is only written once its value is
-// complete: evaluating an argument may bind the arguments of nested calls above it.
-std::vector<Variant> argumentValues;
-std::vector<ReferenceTarget> argumentReferences;
-
+// The arguments of a call read from its tokens, on the run's argument stacks
+// (RunStacks) above those of the calls around it. An element is held by its variable
+// and subscripts, never by address: the later arguments, and the body, may free it.
+// An entry is only written once its value is complete: evaluating an argument may
+// bind the arguments of nested calls above it.
 struct BoundArguments {
-  size_t base = argumentValues.size();
-  size_t referenceBase = argumentReferences.size();
+  std::vector<Variant>& argumentValues;
+  std::vector<ReferenceTarget>& argumentReferences;
+  size_t base;
+  size_t referenceBase;
   size_t count = 0;
+  explicit BoundArguments(RunStacks& stacks)
+      : argumentValues(stacks.argumentValues),
+        argumentReferences(stacks.argumentReferences),
+        base(argumentValues.size()),
+        referenceBase(argumentReferences.size()) {}
   ~BoundArguments() { release(); }
   void add(Variant&& value) {
     ++count;
@@ -486,7 +489,7 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
   const std::vector<UserFunctionParameter>& parameters = function.parameters;
 
   const TokenRange args(tokens.list(), close);
-  BoundArguments bound;
+  BoundArguments bound(engine.stacks);
   int p = pos + 2;
   while (p < close && bound.count < parameters.size()) {
     const UserFunctionParameter& parameter = parameters[bound.count];
