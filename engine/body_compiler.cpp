@@ -11,12 +11,6 @@
 namespace zarnik {
 namespace {
 
-// Compiled code holds the tokens of the lines it covers, where the line interpreter
-// keeps those of 256 lines: past this many tokens in all, the bodies' remaining
-// instructions fetch their lines' tokens through the token cache when they run, so a
-// script's memory stays a small multiple of its text however long it is.
-constexpr int64_t MaxHeldTokens = 1 << 18;
-
 // A line being compiled: its tokens, and the same list when the body holds it (null
 // when its instructions fetch them).
 struct SourceLine {
@@ -456,11 +450,11 @@ class BodyCompiler {
 
 }  // namespace
 
-bool compileScript(Engine& engine) {
+bool compileScript(Engine& engine, int64_t heldTokens) {
   const int lineCount = engine.lines.count();
   engine.compiled.reset(lineCount);
   const int savedLine = engine.currentLine;
-  int64_t tokenBudget = MaxHeldTokens;
+  int64_t tokenBudget = heldTokens;
 
   for (int row = 0; row < engine.functions.count(); ++row) {
     const UserFunction& function = engine.functions.at(row);

@@ -92,10 +92,17 @@ class CompiledProgram {
   std::vector<std::unique_ptr<CompiledBody>> bodies_;
 };
 
+// Compiled code holds its lines' tokens up to this many in all, shared by every body
+// of a script; past it, instructions fetch their lines' tokens through the token
+// cache when they run, so a script's memory stays a small multiple of its text
+// however long it is.
+inline constexpr int64_t MaxHeldTokens = 1 << 18;
+
 // Compiles the main body and every function body of a prepared script into
-// engine.compiled. True after a report: a line that cannot be lexed (which the
-// pre-scan, having lexed every line, has reported already).
-bool compileScript(Engine& engine);
+// engine.compiled, holding at most heldTokens tokens (see MaxHeldTokens). True after
+// a report: a line that cannot be lexed (which the pre-scan, having lexed every line,
+// has reported already).
+bool compileScript(Engine& engine, int64_t heldTokens = MaxHeldTokens);
 
 // Runs a compiled body until it returns, the script stops or a quit arrives: the
 // inner part of a run-loop level.

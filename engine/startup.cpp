@@ -57,6 +57,18 @@ Interpreter chosenInterpreter() {
   return DefaultInterpreter;
 }
 
+// ZARNIK_HELD_TOKENS caps the tokens compiled code holds (a count; unset, empty or
+// not a count keeps the default). With 0 every instruction fetches its line's
+// tokens through the token cache: the tests run scripts both ways and compare.
+int64_t heldTokenBudget() {
+  const char* value = std::getenv("ZARNIK_HELD_TOKENS");
+  if (!value || *value == '\0') return MaxHeldTokens;
+  char* end = nullptr;
+  const long long count = std::strtoll(value, &end, 10);
+  if (*end != '\0' || count < 0) return MaxHeldTokens;
+  return count;
+}
+
 }  // namespace
 
 bool loadScriptFromArchive(Engine& engine, const std::string& executablePath) {
@@ -108,7 +120,7 @@ int runScriptProcess(Engine& engine, std::string_view commandLine, const std::st
     return engine.host.exitCode;
   }
 
-  if (engine.interpreter == Interpreter::Vm && compileScript(engine)) {
+  if (engine.interpreter == Interpreter::Vm && compileScript(engine, heldTokenBudget())) {
     engine.compiled.clear();
     engine.lines.clear();
     engine.host.exitCode = 1;

@@ -1,7 +1,8 @@
-// libFuzzer target holding the two interpreters to each other: every input script runs
-// under the line interpreter and under the VM (see differential_fuzz_entry.h), and a
-// difference in standard output, standard error or exit code that each of them
-// repeats stops the fuzzer with the script and both runs printed.
+// libFuzzer target holding the compiled path to itself: every input script runs with
+// its lines' tokens held by the compiled code and with every instruction fetching
+// them through the token cache (see differential_fuzz_entry.h), and a difference in
+// standard output, standard error or exit code that each way repeats stops the
+// fuzzer with the script and both runs printed.
 //
 //   tests/differential/run_differential.py --native build/native/zarnik-native --work /tmp/diff \
 //       --scripts tests/scripts --bench bench --generated 200 --seed-corpus build/fuzz/differential-seeds
@@ -10,6 +11,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +19,13 @@
 
 namespace {
 
+std::filesystem::path scratchFolder;
 std::filesystem::path runFolder;
+
+void removeScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchFolder, ignored);
+}
 
 void show(const char* title, const std::string& text) {
   constexpr size_t Shown = 8000;
@@ -35,7 +43,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::perror("differential_fuzzer: scratch folder");
     std::exit(1);
   }
-  runFolder = std::filesystem::path(scratch) / "run";
+  scratchFolder = scratch;
+  runFolder = scratchFolder / "run";
+  std::atexit(removeScratchFolder);
   return 0;
 }
 
@@ -43,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zarnik::testing;
   const DifferentialResult result = differentialFuzzOne(data, size, runFolder);
   if (result.verdict != Verdict::Different) return 0;
-  std::fprintf(stderr, "\nthe interpreters differ\n");
+  std::fprintf(stderr, "\nthe runs with tokens held and fetched differ\n");
   show("script", result.script);
-  show("lines: standard output", result.lines.out);
-  show("lines: standard error", result.lines.err);
-  show("vm: standard output", result.vm.out);
-  show("vm: standard error", result.vm.err);
-  std::fprintf(stderr, "---- exit code: lines %d, vm %d\n", result.lines.exitCode, result.vm.exitCode);
+  show("held: standard output", result.held.out);
+  show("held: standard error", result.held.err);
+  show("fetched: standard output", result.fetched.out);
+  show("fetched: standard error", result.fetched.err);
+  std::fprintf(stderr, "---- exit code: held %d, fetched %d\n", result.held.exitCode, result.fetched.exitCode);
   std::abort();
 }

@@ -10,12 +10,21 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "tests/unit/script_fuzz_entry.h"
 
 namespace {
 
 int scratchFolder = -1;
+std::string scratchPath;
+
+void removeScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchPath, ignored);
+}
 
 }  // namespace
 
@@ -28,6 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::perror("script_fuzzer: scratch folder");
     std::exit(1);
   }
+  scratchPath = scratch;
+  std::atexit(removeScratchFolder);
   return 0;
 }
 

@@ -1,6 +1,5 @@
-// The differential fuzz entry: a script that shows which interpreter runs it is caught,
-// what depends on the clock is taken out or left uncompared, and the saved corpus
-// agrees under both interpreters.
+// The differential fuzz entry: a script that shows how its tokens were reached is
+// caught, and what depends on the clock is taken out or left uncompared.
 #include <doctest/doctest.h>
 #include <unistd.h>
 
@@ -33,10 +32,10 @@ TEST_CASE("differential entry: what it compares and what it leaves alone") {
     Verdict expected;
   };
   const Case cases[] = {
-      {"an output naming the interpreter", ";\nOpt('ExpandEnvStrings', 1)\nConsoleWrite('%ZARNIK_INTERPRETER%')\n",
+      {"an output naming the token budget", ";\nOpt('ExpandEnvStrings', 1)\nConsoleWrite('%ZARNIK_HELD_TOKENS%')\n",
        Verdict::Different},
-      {"an exit code from the interpreter's name",
-       ";\nOpt('ExpandEnvStrings', 1)\nExit StringLen('%ZARNIK_INTERPRETER%')\n", Verdict::Different},
+      {"an exit code from the token budget",
+       ";\nOpt('ExpandEnvStrings', 1)\nExit StringLen('%ZARNIK_HELD_TOKENS%')\n", Verdict::Different},
       {"an error report", ";\nConsoleWrite(1 +)\n", Verdict::Same},
       {"a file written and read back in the run's folder",
        ";\n$f = FileOpen('x.txt', 1)\nFileWrite($f, 'a')\nFileClose($f)\nConsoleWrite(FileRead('x.txt', 5) & @LF)\n",

@@ -1,11 +1,13 @@
 // The differential fuzz entry, shared by the libFuzzer target and the unit test that
 // replays its saved corpus: a script (the input as it stands when it starts with ";",
-// else the generator of script_fuzz_entry.h driven by its bytes) runs in-process under
-// each interpreter in turn (ZARNIK_INTERPRETER=lines, then =vm), in the same fresh
-// working folder, and the two runs must print the same standard output and standard
-// error and end with the same exit code.
+// else the generator of script_fuzz_entry.h driven by its bytes) runs in-process
+// twice, in the same fresh working folder: with its lines' tokens held by the compiled
+// code, then with every instruction fetching its line's tokens through the token
+// cache (ZARNIK_HELD_TOKENS=0, which also makes the evaluator learn each line again
+// whenever the cache has let it go). The two runs must print the same standard output
+// and standard error and end with the same exit code.
 //
-// Only what the interpreter decides may differ, so what depends on the clock is taken
+// Only how the tokens are reached may differ, so what depends on the clock is taken
 // out before the runs: Sleep becomes Abs and AdlibEnable becomes Round (same argument
 // counts, no effect), the time macros become @CR, and a script that asks for random
 // numbers or timers is not compared. A run that reaches its deadline, or a pair that
@@ -33,13 +35,13 @@
 
 namespace zarnik::testing {
 
-struct InterpreterRun {
+struct ScriptRun {
   std::string out;
   std::string err;
   int exitCode = 0;
   bool deadlineReached = false;
 
-  bool operator==(const InterpreterRun& other) const {
+  bool operator==(const ScriptRun& other) const {
     return out == other.out && err == other.err && exitCode == other.exitCode;
   }
 };
@@ -49,8 +51,8 @@ enum class Verdict { Same, Different, Inconclusive };
 struct DifferentialResult {
   Verdict verdict = Verdict::Same;
   std::string script;
-  InterpreterRun lines;
-  InterpreterRun vm;
+  ScriptRun held;
+  ScriptRun fetched;
 };
 
 namespace differential_detail {
@@ -135,21 +137,25 @@ class Capture {
 
 }  // namespace differential_detail
 
-// One run of the script under the named interpreter, in the given folder (emptied
-// first), with a deadline.
-inline InterpreterRun runUnder(const char* interpreter, const std::string& script, const std::filesystem::path& folder,
-                               uint32_t deadlineMilliseconds) {
+// One run of the script with ZARNIK_HELD_TOKENS set to heldTokens (null: unset), in
+// the given folder (emptied first), with a deadline.
+inline ScriptRun runWith(const char* heldTokens, const std::string& script, const std::filesystem::path& folder,
+                         uint32_t deadlineMilliseconds) {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(folder, ignored);
   const int home = open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || chdir(folder.c_str()) != 0) std::abort();
   // The choice of whoever runs the tests is put back afterwards.
-  const char* const chosen = std::getenv("ZARNIK_INTERPRETER");
+  const char* const chosen = std::getenv("ZARNIK_HELD_TOKENS");
   const bool wasChosen = chosen != nullptr;
   const std::string kept = wasChosen ? chosen : "";
-  setenv("ZARNIK_INTERPRETER", interpreter, 1);
-  InterpreterRun run;
+  if (heldTokens) {
+    setenv("ZARNIK_HELD_TOKENS", heldTokens, 1);
+  } else {
+    unsetenv("ZARNIK_HELD_TOKENS");
+  }
+  ScriptRun run;
   {
     differential_detail::Capture out(1);
     differential_detail::Capture err(2);
@@ -169,16 +175,16 @@ inline InterpreterRun runUnder(const char* interpreter, const std::string& scrip
     run.out = out.finish();
   }
   if (wasChosen) {
-    setenv("ZARNIK_INTERPRETER", kept.c_str(), 1);
+    setenv("ZARNIK_HELD_TOKENS", kept.c_str(), 1);
   } else {
-    unsetenv("ZARNIK_INTERPRETER");
+    unsetenv("ZARNIK_HELD_TOKENS");
   }
   if (fchdir(home) != 0) std::abort();
   close(home);
   return run;
 }
 
-// Runs the script an input stands for under both interpreters in `folder`.
+// Runs the script an input stands for both ways in `folder`.
 inline DifferentialResult differentialFuzzOne(const uint8_t* data, size_t size, const std::filesystem::path& folder,
                                               uint32_t deadlineMilliseconds = 500) {
   DifferentialResult result;
@@ -186,16 +192,16 @@ inline DifferentialResult differentialFuzzOne(const uint8_t* data, size_t size, 
     result.verdict = Verdict::Inconclusive;
     return result;
   }
-  result.lines = runUnder("lines", result.script, folder, deadlineMilliseconds);
-  result.vm = runUnder("vm", result.script, folder, deadlineMilliseconds);
-  if (result.lines.deadlineReached || result.vm.deadlineReached) {
+  result.held = runWith(nullptr, result.script, folder, deadlineMilliseconds);
+  result.fetched = runWith("0", result.script, folder, deadlineMilliseconds);
+  if (result.held.deadlineReached || result.fetched.deadlineReached) {
     result.verdict = Verdict::Inconclusive;
-  } else if (!(result.lines == result.vm)) {
-    // A difference counts only when each interpreter repeats its own output.
-    const InterpreterRun linesAgain = runUnder("lines", result.script, folder, deadlineMilliseconds);
-    const InterpreterRun vmAgain = runUnder("vm", result.script, folder, deadlineMilliseconds);
-    const bool repeated = linesAgain == result.lines && vmAgain == result.vm && !linesAgain.deadlineReached &&
-                          !vmAgain.deadlineReached;
+  } else if (!(result.held == result.fetched)) {
+    // A difference counts only when each way repeats its own output.
+    const ScriptRun heldAgain = runWith(nullptr, result.script, folder, deadlineMilliseconds);
+    const ScriptRun fetchedAgain = runWith("0", result.script, folder, deadlineMilliseconds);
+    const bool repeated = heldAgain == result.held && fetchedAgain == result.fetched && !heldAgain.deadlineReached &&
+                          !fetchedAgain.deadlineReached;
     result.verdict = repeated ? Verdict::Different : Verdict::Inconclusive;
   }
   return result;

@@ -46,14 +46,14 @@ TEST_CASE("scripts: the fuzzing corpus replays cleanly") {
   replayCorpus("script", [](const uint8_t* data, size_t size) { zarnik::testing::scriptFuzzOne(data, size); });
 }
 
-// Every saved script prints the same and ends the same under both interpreters.
-TEST_CASE("differential: the fuzzing corpus agrees under both interpreters") {
+// Every saved script prints the same and ends the same with its tokens held and fetched.
+TEST_CASE("differential: the fuzzing corpus agrees with tokens held and fetched") {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zarnik-differential-replay-" + std::to_string(getpid()));
   replayCorpus("differential", [&](const uint8_t* data, size_t size) {
     const auto result = zarnik::testing::differentialFuzzOne(data, size, folder);
-    INFO("lines: " << result.lines.out << result.lines.err << "exit " << result.lines.exitCode);
-    INFO("vm: " << result.vm.out << result.vm.err << "exit " << result.vm.exitCode);
+    INFO("held: " << result.held.out << result.held.err << "exit " << result.held.exitCode);
+    INFO("fetched: " << result.fetched.out << result.fetched.err << "exit " << result.fetched.exitCode);
     CHECK(result.verdict != zarnik::testing::Verdict::Different);
   });
   std::filesystem::remove_all(folder);
