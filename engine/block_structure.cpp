@@ -171,7 +171,10 @@ bool checkBlockStructure(Engine& engine) {
       case KeywordId::If: failed = checkIf(engine, *tokens, line, scan); break;
       case KeywordId::Else:
       case KeywordId::ElseIf:
-        if (scan.open[If] <= 0) {
+        // A branch line belongs to the innermost open block, which must be an If: one
+        // inside a loop or Select inside the If would send the If's branches into the
+        // middle of that block.
+        if (scan.open[If] <= 0 || scan.levels[If].back() != scan.level - 1) {
           failed = reportError(engine, MessageId::ElseWithoutIf, -1);
         } else {
           noteBranch(engine, *tokens, line, scan);

@@ -253,6 +253,8 @@ TEST_CASE("preparation refuses a badly built script before it runs") {
       {"ConsoleWrite('x')\nCase 1", "Case 1", MessageId::CaseWithoutSelect, -1},
       {"ConsoleWrite('x')\nExitLoop", "ExitLoop", MessageId::LoopControlOutsideLoop, -1},
       {"ConsoleWrite('x')\nElse", "Else", MessageId::ElseWithoutIf, -1},
+      {"ConsoleWrite('x')\nIf 1 Then\nSelect\nCase 1\nElse\nEndSelect\nEndIf", "Else", MessageId::ElseWithoutIf, -1},
+      {"ConsoleWrite('x')\nIf 0 Then\nWhile 1\nElseIf 1 Then\nWEnd\nEndIf", "ElseIf 1 Then", MessageId::ElseWithoutIf, -1},
       {"ConsoleWrite('x')\nFunc f()\nFunc g()\nEndFunc", "Func g()", MessageId::FuncWithoutEndFunc, -1},
       {"ConsoleWrite('x')\nFunc f()\nIf 1 Then\nEndFunc", "EndFunc", MessageId::IfWithoutEndIf, -1},
       {"ConsoleWrite('x')\nFunc f()\nEndFunc\nFunc F()\nEndFunc", "Func F()", MessageId::DuplicateFunction, -1},
