@@ -25,15 +25,6 @@
 
 namespace zarnik {
 
-// Which interpreter runs the script's lines: the line interpreter, which decodes each
-// line from its tokens as it runs, or the compiled one, which runs each body from
-// code made once before the run. Chosen once per run (ZARNIK_INTERPRETER=lines|vm).
-enum class Interpreter : int32_t {
-  Lines = 0,
-  Vm = 1,
-};
-inline constexpr Interpreter DefaultInterpreter = Interpreter::Vm;
-
 struct ScriptState : RunControl {
   ScriptLines lines;
   int currentLine = 0;
@@ -43,7 +34,6 @@ struct ScriptState : RunControl {
   int32_t error = 0;     // @error
   int32_t extended = 0;  // @extended
   Options options;
-  Interpreter interpreter = DefaultInterpreter;
 
  protected:
   // Only as the base of an Engine: the engine's definitions of the calls below rely on it.

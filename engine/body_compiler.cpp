@@ -1,9 +1,9 @@
 // The body compiler: walks a body's lines once, in order, using the partner and branch
 // lines the pre-scan found, and lays its blocks out as jumps. It keeps the blocks it
 // is inside on a list of its own rather than on the machine stack, so any nesting the
-// pre-scan accepts compiles. A line whose text the line interpreter would reject when
-// it runs compiles to an instruction that reports the same error at the same point,
-// so a line that never runs still reports nothing; every body compiles.
+// pre-scan accepts compiles. A line whose text is wrong in a way only running it shows
+// compiles to an instruction that reports the error when, and only when, the line
+// runs, after what the line evaluates before the fault; every body compiles.
 #include "core/expression_evaluator.h"
 #include "engine/compiled_body.h"
 #include "engine/engine.h"
@@ -158,8 +158,8 @@ class BodyCompiler {
   }
 
   // ExitLoop and ContinueLoop. Outside every loop of the body (the pre-scan lets
-  // "If ... Then ExitLoop" pass there) the count is still read first, as the line
-  // interpreter does, and then the error reported.
+  // "If ... Then ExitLoop" pass there) the count is still read first, and then the
+  // error reported.
   void loopControl(int line, const SourceLine& source, int pos, bool exit, bool safepoint) {
     if (!trailing(*source, pos + 1)) {
       if (innermostLoop_ < 0) {
@@ -203,14 +203,35 @@ class BodyCompiler {
           // The main body steps over a function's lines: they are not in its code.
           const int endFunc = engine_.blockLines.partner(line);
           if (endFunc > 0) return endFunc + 1;
-          break;
+          return refused(line, MessageId::FuncWithoutEndFunc);
         }
-        default: break;
+        default:
+          if (MessageId id; refusedBlockLine(first.keyword(), id)) return refused(line, id);
+          break;
       }
     }
-    // Everything else, including (though the pre-scan lets none through) a block
-    // line out of place, runs as the line interpreter runs it.
     statement(line, source, 0, true);
+    return line + 1;
+  }
+
+  // A branch or closing line out of place: what the pre-scan reports for it. The
+  // pre-scan refuses such a script (and a block that does not close) before it runs,
+  // so none reaches the compiler; were one to, it would report the same.
+  static bool refusedBlockLine(KeywordId keyword, MessageId& id) {
+    switch (keyword) {
+      case KeywordId::Else: case KeywordId::ElseIf: id = MessageId::ElseWithoutIf; return true;
+      case KeywordId::EndIf: id = MessageId::EndIfWithoutIf; return true;
+      case KeywordId::WEnd: id = MessageId::WendWithoutWhile; return true;
+      case KeywordId::Until: id = MessageId::UntilWithoutDo; return true;
+      case KeywordId::Next: id = MessageId::NextWithoutFor; return true;
+      case KeywordId::Case: id = MessageId::CaseWithoutSelect; return true;
+      case KeywordId::EndSelect: id = MessageId::EndSelectWithoutSelect; return true;
+      case KeywordId::EndFunc: id = MessageId::FuncWithoutEndFunc; return true;
+      default: return false;
+    }
+  }
+  int refused(int line, MessageId id) {
+    reportAt(line, id, -1, true);
     return line + 1;
   }
 
@@ -229,12 +250,9 @@ class BodyCompiler {
       at(test).target = here();
       return line + 1;
     }
+    if (then < 0) return refused(line, MessageId::IfWithoutThen);
     const BranchLines* branches = engine_.blockLines.branches(line);
-    if (then < 0 || !branches || !branches->closed || branches->lines.empty()) {
-      // The pre-scan lets none of these run; the statement reports them as it would.
-      statement(line, source, 0, true);
-      return line + 1;
-    }
+    if (!branches || !branches->closed || branches->lines.empty()) return refused(line, MessageId::IfWithoutEndIf);
     if (!branches->plain) return irregularIf(line, source, *branches);
     OpenBlock& block = open_.emplace_back();
     block.kind = BlockKind::If;
@@ -289,61 +307,47 @@ class BodyCompiler {
     reportAt(line, id, column, false);
   }
 
+  // The block of a While, Do or For line that closes at line close, and the loop its
+  // ExitLoop and ContinueLoop lines reach.
+  OpenBlock& openLoopBlock(BlockKind kind, int line, int close) {
+    OpenBlock& block = open_.emplace_back();
+    block.kind = kind;
+    block.line = line;
+    block.close = close;
+    block.loop = openLoop();
+    return block;
+  }
+
   int whileLine(int line, const SourceLine& source) {
     const int wend = engine_.blockLines.partner(line);
-    if (wend == 0) {
-      statement(line, source, 0, true);
-      return line + 1;
-    }
-    OpenBlock& block = open_.emplace_back();
-    block.kind = BlockKind::While;
-    block.line = line;
-    block.close = wend;
+    if (wend == 0) return refused(line, MessageId::WhileWithoutWend);
+    OpenBlock& block = openLoopBlock(BlockKind::While, line, wend);
     block.start = condition(line, source, 1, ConditionCheck::EndOfLine, true);
-    block.loop = openLoop();
     return line + 1;
   }
 
   int doLine(int line, const SourceLine& source) {
     const int until = engine_.blockLines.partner(line);
-    if (until == 0) {
-      statement(line, source, 0, true);
-      return line + 1;
-    }
+    if (until == 0) return refused(line, MessageId::DoWithoutUntil);
     if (trailing(*source, 1)) reportAt(line, MessageId::IllegalTextAtEnd, source->at(1).column, true);
-    OpenBlock& block = open_.emplace_back();
-    block.kind = BlockKind::Do;
-    block.line = line;
-    block.close = until;
-    block.start = here();
-    block.loop = openLoop();
+    openLoopBlock(BlockKind::Do, line, until).start = here();
     return line + 1;
   }
 
   int forLine(int line, const SourceLine& source) {
     const int nextLine = engine_.blockLines.partner(line);
-    if (nextLine == 0) {
-      statement(line, source, 0, true);
-      return line + 1;
-    }
-    OpenBlock& block = open_.emplace_back();
-    block.kind = BlockKind::For;
-    block.line = line;
-    block.close = nextLine;
+    if (nextLine == 0) return refused(line, MessageId::ForWithoutNext);
+    OpenBlock& block = openLoopBlock(BlockKind::For, line, nextLine);
     block.slot = body_.loopSlots++;
     block.start = here();
     block.forTokens = source.held;
     emit(BodyOp::ForStart, line, &source, 0, true).a = block.slot;
-    block.loop = openLoop();
     return line + 1;
   }
 
   int selectLine(int line, const SourceLine& source) {
     const BranchLines* branches = engine_.blockLines.branches(line);
-    if (!branches || !branches->closed || branches->lines.empty()) {
-      statement(line, source, 0, true);
-      return line + 1;
-    }
+    if (!branches || !branches->closed || branches->lines.empty()) return refused(line, MessageId::SelectWithoutEndSelect);
     const std::vector<int>& lines = branches->lines;
     const int endSelect = lines.back();
     if (trailing(*source, 1)) {

@@ -1,10 +1,8 @@
-// The runner of compiled bodies. Each instruction does what the line interpreter does
-// for its line, in the same order and with the same messages, lines and columns; only
-// the way between lines differs (jumps instead of scans and block records). Before
-// the first instruction of each line come, as before every line of the line
-// interpreter, the window messages and the idle step. An instruction past the budget
-// of held tokens fetches its line's tokens through the token cache, as the line
-// interpreter does, and holds them while it runs.
+// The runner of compiled bodies. Each instruction runs its part of a line, in the
+// line's order of evaluation and with its messages, lines and columns; blocks are
+// jumps. Before the first instruction of each line come the window messages and the
+// idle step. An instruction past the budget of held tokens fetches its line's tokens
+// through the token cache and holds them while it runs.
 #include "core/expression_evaluator.h"
 #include "core/token_cache.h"
 #include "engine/compiled_body.h"
@@ -100,12 +98,10 @@ bool fetchTokens(Engine& engine, const Instruction& instruction, TokenListRef& f
                                                      const Instruction& instruction, const TokenList* tokens,
                                                      int32_t at) {
   switch (instruction.op) {
-    case BodyOp::Statement: {
-      int lineCounter = instruction.line + 1;
-      if (executeStatement(engine, *tokens, instruction.pos, lineCounter)) return -1;
+    case BodyOp::Statement:
+      if (executeStatement(engine, *tokens, instruction.pos)) return -1;
       if (mustLeave(engine)) return -1;
       return at + 1;
-    }
     case BodyOp::Assign:
       if (executeAssignment(engine, *tokens, instruction.pos)) return -1;
       if (mustLeave(engine)) return -1;

@@ -4,8 +4,7 @@
 // through the executor's own assignment, a line that only calls a user function as an
 // expression (so the call is learned with it), and the other statements through the
 // statement executor, each from the token position the instruction names. Every body
-// is compiled, whatever its shape or size; the line interpreter (ZARNIK_INTERPRETER=
-// lines) stays as the reference the compiled bodies are held to.
+// is compiled, whatever its shape or size.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +40,7 @@ enum class ConditionCheck : uint8_t { Then, EndOfLine };
 struct Instruction {
   BodyOp op = BodyOp::Statement;
   ConditionCheck check = ConditionCheck::EndOfLine;
-  // The first instruction of a line: window messages and the idle step come first,
-  // as before every line the line interpreter runs.
+  // The first instruction of a line: window messages and the idle step come first.
   bool safepoint = false;
   // The instruction reads tokens that the body does not hold (it lies past the budget
   // of held tokens): it fetches its line's tokens through the token cache as it runs.
@@ -74,7 +72,7 @@ struct CompiledBody {
 };
 
 // The compiled bodies of a script, by the line each starts on (1 for the main body,
-// the line after Func for a function). Every body has one when the run uses them.
+// the line after Func for a function).
 class CompiledProgram {
  public:
   void reset(int lineCount) {

@@ -68,11 +68,10 @@ struct Engine : ScriptState {
   std::string scriptFullPath;
   std::string scriptDir;
 
-  // User functions and the blocks of the line interpreter.
+  // User functions, where the pre-scan found each block's lines, and the compiled
+  // bodies.
   UserFunctionList functions;
-  BlockStack blocks;
-  BlockLines blockLines;  // found by the pre-scan
-  // The compiled bodies, when the run uses them.
+  BlockLines blockLines;
   CompiledProgram compiled;
   // The search states kept by calls that changed them (innermost last).
   std::vector<SearchSave> searchSaves;

@@ -5,13 +5,11 @@
 
 #include "core/limits.h"
 #include "core/platform.h"
-#include "core/token_cache.h"
 #include "engine/compiled_body.h"
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/host_events.h"
 #include "engine/safepoint.h"
-#include "engine/statement_executor.h"
 #include "engine/user_functions.h"
 
 namespace zarnik {
@@ -45,50 +43,36 @@ void exitPath(Engine& engine) {
   }
 }
 
-// The line interpreter: one line after another from firstLine, each decoded from its
-// tokens as it runs, until a return, a quit or the script stopping.
-void runLines(Engine& engine, int firstLine) {
-  int lineCounter = firstLine;
-  const int lineCount = engine.lines.count();
-  // Held while the line runs: the functions it calls may take its cache slot.
-  TokenListRef tokens;
-  engine.returnFlag = false;
-  for (;;) {
-    if (!passSafepoint(engine)) break;
-    const int line = lineCounter++;
-    engine.currentLine = line;
-    if (line < 1 || line > lineCount) {
-      engine.runState = RunState::Stopped;
-      continue;
-    }
-    if (const TokenListRef* cached = engine.tokenCache.find(line)) {
-      tokens = *cached;
-    } else if (tokenizeLine(engine, line, tokens)) {
-      continue;  // reported; the script has stopped
-    }
-    executeStatement(engine, *tokens, 0, lineCounter);
+// A level without a body, that of a wait (Sleep, the window and process waits,
+// RunWait), runs only its safepoints: their idle step ends it with a return once the
+// wait is over. Should one find the run no longer waiting without that return, the
+// level has no line to go on with and the script stops, as past its last line.
+void runWait(Engine& engine) {
+  while (passSafepoint(engine)) {
+    engine.currentLine = 0;
+    engine.runState = RunState::Stopped;
   }
 }
 
-void runBody(Engine& engine, int firstLine, const CompiledBody* body) {
+void runBody(Engine& engine, const CompiledBody* body) {
+  engine.returnFlag = false;
   if (body) {
-    engine.returnFlag = false;
     runCompiledBody(engine, *body);
   } else {
-    runLines(engine, firstLine);
+    runWait(engine);
   }
   engine.returnFlag = false;
 }
 
 }  // namespace
 
-void runCalledBody(Engine& engine, int firstLine, const CompiledBody* body) {
+void runCalledBody(Engine& engine, const CompiledBody* body) {
   if (engine.runDepth >= MaxRunDepth) {
     reportError(engine, MessageId::RecursionTooDeep, -1);
     return;
   }
   ++engine.runDepth;
-  runBody(engine, firstLine, body);
+  runBody(engine, body);
   --engine.runDepth;
 }
 
@@ -104,7 +88,7 @@ int runLoop(Engine& engine, int firstLine) {
     }
   }
 
-  runBody(engine, firstLine, engine.interpreter == Interpreter::Vm ? engine.compiled.find(firstLine) : nullptr);
+  runBody(engine, engine.compiled.find(firstLine));
   if (engine.runDepth > 1) {
     --engine.runDepth;
     return 0;

@@ -1,6 +1,7 @@
-// RunLoop: executes script lines from a first line until its level ends (Return,
-// EndFunc, the end of a wait, or the script stopping). The outermost level also runs
-// the exit path: the exit function, then the end of the host window.
+// RunLoop: runs the compiled body that starts at a first line (1 for the main body,
+// the line after Func for a function; 0 for a wait, which has none) until its level
+// ends (Return, EndFunc, the end of a wait, or the script stopping). The outermost
+// level also runs the exit path: the exit function, then the end of the host window.
 #pragma once
 
 namespace zarnik {
@@ -11,9 +12,9 @@ struct CompiledBody;
 // Returns 0, or 1 when the nesting limit was hit (the error is reported).
 int runLoop(Engine& engine, int firstLine);
 
-// A level of a call made by an expression while the script runs: the body at
-// firstLine (compiled, when body is given) runs directly, counted against the same
-// nesting limit, without the start and exit handling of the outermost level.
-void runCalledBody(Engine& engine, int firstLine, const CompiledBody* body);
+// A level of a call made by an expression while the script runs: the body runs
+// directly, counted against the same nesting limit, without the start and exit
+// handling of the outermost level.
+void runCalledBody(Engine& engine, const CompiledBody* body);
 
 }  // namespace zarnik

@@ -46,17 +46,6 @@ void setScriptIdentity(Engine& engine) {
   }
 }
 
-// ZARNIK_INTERPRETER names the interpreter of this run ("lines" or "vm", in any
-// letter case); unset, empty or anything else keeps the default.
-Interpreter chosenInterpreter() {
-  const char* value = std::getenv("ZARNIK_INTERPRETER");
-  if (!value) return DefaultInterpreter;
-  const std::string name = upperAscii(value);
-  if (name == "LINES") return Interpreter::Lines;
-  if (name == "VM") return Interpreter::Vm;
-  return DefaultInterpreter;
-}
-
 // ZARNIK_HELD_TOKENS caps the tokens compiled code holds (a count; unset, empty or
 // not a count keeps the default). With 0 every instruction fetches its line's
 // tokens through the token cache: the tests run scripts both ways and compare.
@@ -98,7 +87,6 @@ int runScriptProcess(Engine& engine, std::string_view commandLine, const std::st
   engine.host.exitCode = 0;
   engine.host.exitMethod = ExitMethod::EndOfScript;
   engine.executablePath = executablePath;
-  engine.interpreter = chosenInterpreter();
 
   const CommandLineWords words = splitCommandLine(commandLine);
   const CommandLinePlan plan = interpretCommandLine(words);
@@ -120,7 +108,7 @@ int runScriptProcess(Engine& engine, std::string_view commandLine, const std::st
     return engine.host.exitCode;
   }
 
-  if (engine.interpreter == Interpreter::Vm && compileScript(engine, heldTokenBudget())) {
+  if (compileScript(engine, heldTokenBudget())) {
     engine.compiled.clear();
     engine.lines.clear();
     engine.host.exitCode = 1;

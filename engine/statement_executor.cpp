@@ -1,14 +1,8 @@
-// The statements: blocks (If, While, Do, For, Select) and their closing lines, loop
-// control, declarations, assignment, function lines, Return and Exit.
-//
-// Blocks are not compiled: an opening statement scans forward to its partner line
-// each time it runs and leaves a BlockRecord for the closing statement. The pre-scan
-// has checked the nesting, so the scans always find their partner. Scans that only
-// look for the partner (While, Do, For) remember it per line, since the lines never
-// change during a run.
+// The statements a compiled body hands over: declarations, assignment, calls and
+// Exit, and the For line's reading and test, which the compiled loops use. Blocks,
+// loop control and Return are laid out by the body compiler.
 #include "engine/statement_executor.h"
 
-#include <array>
 #include <vector>
 
 #include "core/builtin_handler.h"
@@ -68,251 +62,6 @@ bool readForLine(Engine& engine, const TokenList& tokens, int namePos, Variant& 
 namespace {
 
 bool atEnd(const TokenList& tokens, int pos) { return tokens.at(pos).is(TokenType::EndOfLine); }
-
-// The tokens of a line the pre-scan or an earlier run has seen, held for the caller.
-bool lineTokens(Engine& engine, int line, TokenListRef& tokens) { return tokenizeLine(engine, line, tokens); }
-
-// The first keyword of a line, or -1.
-int lineKeyword(const TokenList& tokens) {
-  const Token& first = tokens.at(0);
-  return first.is(TokenType::Keyword) ? first.int32 : -1;
-}
-
-// ---- If ----
-
-bool executeIf(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
-  const int ifLine = engine.currentLine;
-  int pos = start + 1;
-  bool condition = false;
-  if (evaluateCondition(engine, tokens, pos, condition)) return true;
-  if (!tokens.at(pos).isKeyword(KeywordId::Then)) {
-    return reportError(engine, MessageId::IfWithoutThen, tokens.at(pos).column);
-  }
-  ++pos;
-  if (!atEnd(tokens, pos)) {
-    if (!condition) return false;
-    return executeStatement(engine, tokens, pos, lineCounter);
-  }
-
-  int target = condition ? ifLine + 1 : 0;
-  bool sawElse = false;
-  int endIfLine = 0;
-  static const BranchLines none;
-  const BranchLines* branches = engine.blockLines.branches(ifLine);
-  if (!branches) branches = &none;  // no EndIf: reported below
-  for (int line : branches->lines) {
-    if (target != 0 && branches->plain) {
-      endIfLine = branches->lines.back();
-      break;
-    }
-    TokenListRef scanned;
-    if (lineTokens(engine, line, scanned)) return true;
-    const TokenList& t = *scanned;
-    const int keyword = lineKeyword(t);
-    if (keyword == static_cast<int>(KeywordId::EndIf)) {
-      endIfLine = line;
-      break;
-    }
-    if (keyword == static_cast<int>(KeywordId::Else)) {
-      if (sawElse) {
-        engine.currentLine = ifLine;
-        return reportError(engine, MessageId::TooManyElse, -1);
-      }
-      sawElse = true;
-      if (!atEnd(t, 1)) {
-        engine.currentLine = line;
-        return reportError(engine, MessageId::IllegalTextAtEnd, t.at(1).column);
-      }
-      if (target == 0) target = line + 1;
-    } else {  // ElseIf
-      if (sawElse) {
-        engine.currentLine = ifLine;
-        return reportError(engine, MessageId::TooManyElse, -1);
-      }
-      if (target == 0) {
-        engine.currentLine = line;
-        int p = 1;
-        bool branch = false;
-        if (evaluateCondition(engine, t, p, branch)) return true;
-        if (!t.at(p).isKeyword(KeywordId::Then)) return reportError(engine, MessageId::IfWithoutThen, t.at(p).column);
-        engine.currentLine = ifLine;
-        if (branch) target = line + 1;
-      }
-    }
-  }
-  engine.currentLine = ifLine;
-  if (endIfLine == 0) return reportError(engine, MessageId::IfWithoutEndIf, -1);
-  if (target == 0) target = endIfLine;
-  lineCounter = target;
-  engine.blocks.push(BlockKind::If, ifLine, endIfLine);
-  return false;
-}
-
-// ---- loops ----
-
-bool executeWhile(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
-  const int whileLine = engine.currentLine;
-  int pos = start + 1;
-  bool condition = false;
-  if (evaluateCondition(engine, tokens, pos, condition)) return true;
-  if (expectEnd(engine, tokens, pos)) return true;
-  const int wendLine = engine.blockLines.partner(whileLine);
-  engine.currentLine = whileLine;
-  if (wendLine == 0) return reportError(engine, MessageId::WhileWithoutWend, -1);
-  if (condition) {
-    engine.blocks.push(BlockKind::While, whileLine, wendLine);
-    lineCounter = whileLine + 1;
-  } else {
-    lineCounter = wendLine + 1;
-  }
-  return false;
-}
-
-bool executeDo(Engine& engine, const TokenList& tokens, int start) {
-  const int doLine = engine.currentLine;
-  if (expectEnd(engine, tokens, start + 1)) return true;
-  const int untilLine = engine.blockLines.partner(doLine);
-  engine.currentLine = doLine;
-  if (untilLine == 0) return reportError(engine, MessageId::DoWithoutUntil, -1);
-  engine.blocks.push(BlockKind::Do, doLine, untilLine);
-  return false;
-}
-
-bool executeUntil(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
-  int pos = start + 1;
-  bool condition = false;
-  if (evaluateCondition(engine, tokens, pos, condition)) return true;
-  if (expectEnd(engine, tokens, pos)) return true;
-  if (engine.blocks.empty()) return reportError(engine, MessageId::UntilWithoutDo, -1);
-  if (condition) {
-    engine.blocks.pop();
-  } else {
-    lineCounter = engine.blocks.back().openLine + 1;
-  }
-  return false;
-}
-
-bool executeFor(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
-  const int forLine = engine.currentLine;
-  const Token& name = tokens.at(start + 1);
-  Variant limit;
-  Variant step;
-  if (readForLine(engine, tokens, start + 1, limit, step)) return true;
-  const int nextLine = engine.blockLines.partner(forLine);
-  engine.currentLine = forLine;
-  if (nextLine == 0) return reportError(engine, MessageId::ForWithoutNext, -1);
-  VariableRef variable = engine.variables.lookupToken(name);
-  if (!variable) return reportUnreadable(engine, variable, name.column);
-  if (forContinues(*variable.value, limit, step)) {
-    BlockRecord& record = engine.blocks.push(BlockKind::For, forLine, nextLine);
-    record.limit = std::move(limit);
-    record.step = std::move(step);
-    lineCounter = forLine + 1;
-  } else {
-    lineCounter = nextLine + 1;
-  }
-  return false;
-}
-
-// Steps the innermost loop's variable; its record stays open while the loop goes on.
-bool executeNext(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
-  if (expectEnd(engine, tokens, start + 1)) return true;
-  if (engine.blocks.empty()) return reportError(engine, MessageId::NextWithoutFor, -1);
-  BlockRecord& record = engine.blocks.back();
-  TokenListRef forTokens;
-  if (lineTokens(engine, record.openLine, forTokens)) {
-    engine.blocks.pop();
-    return true;
-  }
-  const Token& name = forTokens->at(1);
-  VariableRef variable = engine.variables.lookupToken(name);
-  if (!variable) {
-    engine.blocks.pop();
-    return reportError(engine, variable.gone ? MessageId::BadSubscripts : MessageId::UndeclaredVariable, -1);
-  }
-  variable.value->add(record.step);
-  if (forContinues(*variable.value, record.limit, record.step)) {
-    lineCounter = record.openLine + 1;
-  } else {
-    engine.blocks.pop();
-  }
-  return false;
-}
-
-bool executeSelect(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
-  const int selectLine = engine.currentLine;
-  if (expectEnd(engine, tokens, start + 1)) return true;
-  int target = 0;
-  int endSelectLine = 0;
-  bool sawCase = false;
-  static const BranchLines none;
-  const BranchLines* branches = engine.blockLines.branches(selectLine);
-  if (!branches) branches = &none;  // no EndSelect: reported below
-  for (int line : branches->lines) {
-    if (target != 0 && branches->closed) {
-      // The lines after the chosen Case are only stepped over.
-      endSelectLine = branches->lines.back();
-      break;
-    }
-    engine.currentLine = line;
-    TokenListRef scanned;
-    if (lineTokens(engine, line, scanned)) return true;
-    const TokenList& t = *scanned;
-    if (lineKeyword(t) == static_cast<int>(KeywordId::EndSelect)) {
-      endSelectLine = line;
-      break;
-    }
-    if (target != 0) continue;
-    sawCase = true;
-    if (t.at(1).isKeyword(KeywordId::Else)) {
-      target = line + 1;
-      continue;
-    }
-    int p = 1;
-    bool match = false;
-    if (evaluateCondition(engine, t, p, match)) return true;
-    if (expectEnd(engine, t, p)) return true;
-    if (match) target = line + 1;
-  }
-  engine.currentLine = selectLine;
-  if (endSelectLine == 0 || !sawCase) return reportError(engine, MessageId::SelectWithoutEndSelect, -1);
-  engine.blocks.push(BlockKind::Select, selectLine, endSelectLine);
-  lineCounter = target ? target : endSelectLine;
-  return false;
-}
-
-bool executeLoopControl(Engine& engine, const TokenList& tokens, int start, int& lineCounter, bool exit) {
-  int pos = start + 1;
-  int32_t levels = 1;
-  if (!atEnd(tokens, pos)) {
-    Variant value;
-    if (evaluate(engine, tokens, pos, value)) return true;
-    levels = value.toInt32();
-  }
-  if (expectEnd(engine, tokens, pos)) return true;
-  if (levels <= 0) return false;
-  int counted = 0;
-  int target = lineCounter;
-  for (;;) {
-    if (engine.blocks.empty() || engine.blocks.back().kind == BlockKind::FunctionFrame) {
-      return reportError(engine, MessageId::LoopControlOutsideLoop, -1);
-    }
-    const BlockRecord& top = engine.blocks.back();
-    if (isLoop(top.kind)) {
-      ++counted;
-      if (exit) {
-        target = top.closeLine + 1;
-      } else {
-        target = top.closeLine;
-        if (counted == levels) break;  // the loop's own closing line runs its test
-      }
-    }
-    engine.blocks.pop();
-    if (exit && counted == levels) break;
-  }
-  lineCounter = target;
-  return false;
-}
 
 // ---- declarations and assignment ----
 
@@ -528,27 +277,6 @@ bool executeAssignment(Engine& engine, const TokenList& tokens, int start) {
 
 namespace {
 
-// ---- functions, Return, Exit ----
-
-bool executeFuncLine(Engine& engine, const TokenList& tokens, int& lineCounter) {
-  const UserFunction* function = engine.functions.find(tokens.at(1).text);
-  if (!function) return reportError(engine, MessageId::UnknownFunction, tokens.at(1).column);
-  lineCounter = function->lastLine + 1;
-  return false;
-}
-
-bool executeReturn(Engine& engine, const TokenList& tokens, int start) {
-  int pos = start + 1;
-  if (!atEnd(tokens, pos)) {
-    Variant value;
-    if (evaluate(engine, tokens, pos, value)) return true;
-    if (expectEnd(engine, tokens, pos)) return true;
-    engine.resultSlot = std::move(value);
-  }
-  engine.returnFlag = true;
-  return false;
-}
-
 // The value is evaluated before the script stops: a function called there runs, and
 // an error in it or in trailing text is a fatal error like any other.
 bool executeExit(Engine& engine, const TokenList& tokens, int start) {
@@ -565,47 +293,13 @@ bool executeExit(Engine& engine, const TokenList& tokens, int start) {
   return false;
 }
 
-bool executeKeyword(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+bool executeKeyword(Engine& engine, const TokenList& tokens, int start) {
   switch (tokens.at(start).keyword()) {
-    case KeywordId::If: return executeIf(engine, tokens, start, lineCounter);
-    case KeywordId::Else:
-    case KeywordId::ElseIf:
-      if (engine.blocks.empty()) return reportError(engine, MessageId::ElseWithoutIf, -1);
-      lineCounter = engine.blocks.back().closeLine;
-      return false;
-    case KeywordId::EndIf:
-    case KeywordId::EndSelect:
-      if (expectEnd(engine, tokens, start + 1)) return true;
-      if (!engine.blocks.empty()) engine.blocks.pop();
-      return false;
-    case KeywordId::While: return executeWhile(engine, tokens, start, lineCounter);
-    case KeywordId::WEnd:
-      if (expectEnd(engine, tokens, start + 1)) return true;
-      if (engine.blocks.empty()) return reportError(engine, MessageId::WendWithoutWhile, -1);
-      lineCounter = engine.blocks.back().openLine;
-      engine.blocks.pop();
-      return false;
-    case KeywordId::Do: return executeDo(engine, tokens, start);
-    case KeywordId::Until: return executeUntil(engine, tokens, start, lineCounter);
-    case KeywordId::For: return executeFor(engine, tokens, start, lineCounter);
-    case KeywordId::Next: return executeNext(engine, tokens, start, lineCounter);
-    case KeywordId::Select: return executeSelect(engine, tokens, start, lineCounter);
-    case KeywordId::Case:
-      if (engine.blocks.empty()) return reportError(engine, MessageId::CaseWithoutSelect, -1);
-      lineCounter = engine.blocks.back().closeLine;
-      return false;
-    case KeywordId::ExitLoop: return executeLoopControl(engine, tokens, start, lineCounter, true);
-    case KeywordId::ContinueLoop: return executeLoopControl(engine, tokens, start, lineCounter, false);
     case KeywordId::Dim: return executeDeclaration(engine, tokens, start, Scope::Auto, false);
     case KeywordId::ReDim: return executeDeclaration(engine, tokens, start, Scope::Auto, true);
     case KeywordId::Local: return executeDeclaration(engine, tokens, start, Scope::Local, false);
     case KeywordId::Global: return executeDeclaration(engine, tokens, start, Scope::Global, false);
     case KeywordId::Const: return executeConst(engine, tokens, start + 1, Scope::Auto);
-    case KeywordId::Func: return executeFuncLine(engine, tokens, lineCounter);
-    case KeywordId::EndFunc:
-      engine.returnFlag = true;
-      return false;
-    case KeywordId::Return: return executeReturn(engine, tokens, start);
     case KeywordId::Exit: return executeExit(engine, tokens, start);
     default:
       return reportError(engine, MessageId::InvalidKeywordAtStart, -1);
@@ -614,13 +308,13 @@ bool executeKeyword(Engine& engine, const TokenList& tokens, int start, int& lin
 
 }  // namespace
 
-bool executeStatement(Engine& engine, const TokenList& tokens, int start, int& lineCounter) {
+bool executeStatement(Engine& engine, const TokenList& tokens, int start) {
   const Token& first = tokens.at(start);
   switch (first.type) {
     case TokenType::EndOfLine:
       return false;
     case TokenType::Keyword:
-      return executeKeyword(engine, tokens, start, lineCounter);
+      return executeKeyword(engine, tokens, start);
     case TokenType::Variable:
       return executeAssignment(engine, tokens, start);
     case TokenType::Builtin:

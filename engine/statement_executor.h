@@ -1,6 +1,6 @@
-// The statement executor: one script line, decided by its first token. Keywords start
-// statements (blocks move the line counter), a variable starts an assignment, a
-// function name a call.
+// The statement executor: a statement decided by its first token. Dim, ReDim, Local,
+// Global, Const and Exit start statements, a variable an assignment, a function name
+// a call; blocks, loop control and Return are laid out by the body compiler.
 #pragma once
 
 namespace zarnik {
@@ -10,9 +10,10 @@ class TokenList;
 class Variant;
 
 // Executes the statement that starts at token position start (0 for a whole line,
-// later for the statement of a single-line If). lineCounter is the RunLoop's number
-// of the next line to run. Returns true after a reported error.
-bool executeStatement(Engine& engine, const TokenList& tokens, int start, int& lineCounter);
+// later for the statement of a single-line If): a declaration, an assignment, a call
+// or Exit; any other keyword reports that it cannot start a statement. Returns true
+// after a reported error.
+bool executeStatement(Engine& engine, const TokenList& tokens, int start);
 
 // An assignment from its target, the Variable token at start: "$name = expression" or
 // an element of an array. The first assignment to a name declares it before the

@@ -316,7 +316,6 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   const CallerState caller(engine);
   const int32_t savedError = engine.error;
   const int32_t savedExtended = engine.extended;
-  const size_t savedDepth = engine.blocks.size();
   // A wait interrupted by an event resumes with its own timing afterwards.
   const uint32_t savedTimeout = engine.wait.timeout;
   const uint32_t savedStart = engine.wait.start;
@@ -324,16 +323,9 @@ void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool re
   const uint32_t savedProcessTimeout = engine.wait.processTimeout;
   const uint32_t savedProcessStart = engine.wait.processStart;
 
-  if (newLocalTable) {
-    engine.variables.pushFrame(engine.frameLayouts.forLine(firstLine));
-    // A function started without a call expression (Call, the start and exit
-    // functions, events) gets a frame record too: its ExitLoop and ContinueLoop must
-    // stop at its own loops, never reach into the caller's.
-    engine.blocks.push(BlockKind::FunctionFrame, firstLine - 1, 0);
-  }
+  if (newLocalTable) engine.variables.pushFrame(engine.frameLayouts.forLine(firstLine));
   runLoop(engine, firstLine);
   if (newLocalTable) engine.variables.popFrame();
-  engine.blocks.truncate(savedDepth);
 
   engine.wait.timeout = savedTimeout;
   engine.wait.start = savedStart;
@@ -442,11 +434,7 @@ bool bindArguments(Engine& engine, const UserFunction& function, size_t given, V
 // and hands back its value. True when the script stopped inside it.
 bool runBoundCall(Engine& engine, const UserFunction& function, size_t given, Variant& result) {
   const int firstLine = function.firstLine + 1;
-  const CompiledBody* body = engine.interpreter == Interpreter::Vm ? engine.compiled.find(firstLine) : nullptr;
-  // The line interpreter's ExitLoop and ContinueLoop stop at this record; a compiled
-  // body's loop jumps never leave it.
-  const size_t savedDepth = engine.blocks.size();
-  if (!body) engine.blocks.push(BlockKind::FunctionFrame, function.firstLine, function.lastLine);
+  const CompiledBody* body = engine.compiled.find(firstLine);
 
   engine.resultSlot.setInt32(0);
   engine.error = 0;
@@ -460,13 +448,12 @@ bool runBoundCall(Engine& engine, const UserFunction& function, size_t given, Va
     // is running while an expression does (events keep it themselves).
     const CallerState caller(engine);
     engine.numParams = static_cast<int32_t>(given);
-    runCalledBody(engine, firstLine, body);
+    runCalledBody(engine, body);
     caller.restore(engine);
   }
 
   // The slot keeps the value: a caller whose body returns nothing yields it.
   result.assign(engine.resultSlot);
-  engine.blocks.truncate(savedDepth);
   engine.variables.popFrame();
   // A body that stopped the script (an error, Exit) ends the caller's statement too:
   // nothing of a stopped script may act, not even the rest of this expression.

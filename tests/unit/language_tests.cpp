@@ -345,11 +345,10 @@ TEST_CASE("errors of a line that ran before keep their place") {
   }
 }
 
-// Both interpreters run each script; they must print the same, and what is given. The
-// compiled one lays blocks out as jumps, so the closing and branch lines are where it
-// could part from the line interpreter: a closing line reports trailing text only when
-// it is reached, an ElseIf or Case condition is read only when its turn comes.
-TEST_CASE("both interpreters: blocks, loop control and their errors") {
+// Blocks are laid out as jumps, so the closing and branch lines are where a run could
+// go wrong without a look at them: a closing line reports trailing text only when it
+// is reached, an ElseIf or Case condition is read only when its turn comes.
+TEST_CASE("blocks, loop control and their errors") {
   struct Case {
     const char* script;
     const char* before;            // output before the error record, or the whole output
@@ -389,27 +388,16 @@ TEST_CASE("both interpreters: blocks, loop control and their errors") {
        MessageId::LoopControlOutsideLoop, -1},
       {"Func OnZarnikExit()\nDo\nContinueLoop 2\nUntil 1\nEndFunc\nDo\nExit\nUntil 1\nConsoleWrite('after')", "", "ContinueLoop 2",
        MessageId::LoopControlOutsideLoop, -1},
-      // An If whose Else lines are out of the plain order runs on the line interpreter.
+      // An If whose Else lines are out of the plain order reports when its line runs.
       {"Func f()\nIf 0 Then\nElse\nConsoleWrite('x')\nElse\nEndIf\nEndFunc\nConsoleWrite('a')\nf()", "a", "If 0 Then",
        MessageId::TooManyElse, -1},
   };
-  const char* const saved = std::getenv("ZARNIK_INTERPRETER");
-  const std::string kept = saved ? saved : "";
   for (const Case& c : cases) {
     CAPTURE(c.script);
     const std::string expected = c.faultyLine ? c.before + errorRecord(c.faultyLine, c.id, c.column) : c.before;
-    for (const char* mode : {"lines", "vm"}) {
-      CAPTURE(mode);
-      setenv("ZARNIK_INTERPRETER", mode, 1);
-      const RunResult result = run(c.script);
-      CHECK(result.output == expected);
-      CHECK(result.exitCode == (c.faultyLine ? 1 : 0));
-    }
-  }
-  if (saved) {
-    setenv("ZARNIK_INTERPRETER", kept.c_str(), 1);
-  } else {
-    unsetenv("ZARNIK_INTERPRETER");
+    const RunResult result = run(c.script);
+    CHECK(result.output == expected);
+    CHECK(result.exitCode == (c.faultyLine ? 1 : 0));
   }
 }
 
