@@ -93,7 +93,7 @@ void applyPrefix(int op, Variant& value) {
   }
 }
 
-int comparison(int op, const Variant& left, const Variant& right) {
+[[gnu::always_inline]] inline int comparison(int op, const Variant& left, const Variant& right) {
   switch (op) {
     case OpLess: return left.order(right) == -1;
     case OpGreater: return left.order(right) == 1;
@@ -312,9 +312,11 @@ inline const Variant* variableValue(ScriptState& state, const Token& name) {
   return variable.value;
 }
 
-// Drops what a failed program left on the value stack.
-bool failProgram(RunStacks& stacks, size_t valueBase) {
+// Drops what a failed program left on the value stack, and the ByRef arguments it
+// read for a call that never ran.
+bool failProgram(RunStacks& stacks, size_t valueBase, size_t pendingReferences) {
   while (stacks.valueTop > valueBase) popValue(stacks);
+  if (pendingReferences) stacks.argumentReferences.resize(stacks.argumentReferences.size() - pendingReferences);
   return true;
 }
 
@@ -337,6 +339,7 @@ bool failProgram(RunStacks& stacks, size_t valueBase) {
 bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionProgram& program, int& pos, Variant& acc) {
   RunStacks& stacks = state.stacks;
   const size_t valueBase = stacks.valueTop;
+  size_t pendingReferences = 0;  // read by Reference steps for calls still to come
   const ExpressionStep* const first = program.steps.data();
   const ExpressionStep* const last = first + program.steps.size();
   for (const ExpressionStep* step = first; step != last; ++step) {
@@ -347,32 +350,32 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
       case StepKind::String: loadString(state, *step->token, acc); break;
       case StepKind::Variable: {
         const Variant* value = variableValue(state, *step->token);
-        if (!value) return failProgram(stacks, valueBase);
+        if (!value) return failProgram(stacks, valueBase, pendingReferences);
         acc.assign(*value);
         break;
       }
       case StepKind::Operand: {
         int p = step->position;
-        if (loadOperand(state, tokens, p, *step->token, acc)) return failProgram(stacks, valueBase);
+        if (loadOperand(state, tokens, p, *step->token, acc)) return failProgram(stacks, valueBase, pendingReferences);
         break;
       }
       case StepKind::CompareVariableVariable: {
         const Variant* left = variableValue(state, *step->token);
-        if (!left) return failProgram(stacks, valueBase);
+        if (!left) return failProgram(stacks, valueBase, pendingReferences);
         const Variant* right = variableValue(state, *step->right);
-        if (!right) return failProgram(stacks, valueBase);
+        if (!right) return failProgram(stacks, valueBase, pendingReferences);
         acc.setInt32(comparison(step->op, *left, *right));
         break;
       }
       case StepKind::CompareVariableLiteral: {
         const Variant* left = variableValue(state, *step->token);
-        if (!left) return failProgram(stacks, valueBase);
+        if (!left) return failProgram(stacks, valueBase, pendingReferences);
         acc.setInt32(comparison(step->op, *left, step->literal));
         break;
       }
       case StepKind::CompareVariableText: {
         const Variant* left = variableValue(state, *step->token);
-        if (!left) return failProgram(stacks, valueBase);
+        if (!left) return failProgram(stacks, valueBase, pendingReferences);
         if (state.options.expandEnvStrings || state.options.expandVarStrings) [[unlikely]] {
           acc.setInt32(compareWithExpanded(state, *step, *left));
         } else {
@@ -384,13 +387,42 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
       case StepKind::Argument:
         pushValueSlot(stacks) = std::move(acc);
         break;
+      case StepKind::ArgumentVariable: {
+        const Variant* value = variableValue(state, *step->token);
+        if (!value) return failProgram(stacks, valueBase, pendingReferences);
+        pushValueSlot(stacks).assign(*value);
+        break;
+      }
+      case StepKind::ArgumentLiteral:
+        pushValueSlot(stacks).assign(step->literal);
+        break;
+      case StepKind::Reference: {
+        // Complete before it is pushed: its subscripts may bind nested calls' arguments.
+        ReferenceTarget target;
+        int p = step->position;
+        if (readReferenceArgument(state, TokenRange(tokens.list(), step->target), p, target)) {
+          return failProgram(stacks, valueBase, pendingReferences);
+        }
+        stacks.argumentReferences.push_back(std::move(target));
+        ++pendingReferences;
+        pushValueSlot(stacks);
+        break;
+      }
       case StepKind::Call: {
-        // The arguments are bound before the body runs, so the stack may grow under
+        // The arguments are bound before the body runs, so the stacks may grow under
         // them afterwards; they are popped here, once the call is over.
         const size_t arguments = stacks.valueTop - static_cast<size_t>(step->target);
-        const bool failed = callFunctionWith(state, *step->token, stacks.values.data() + arguments, step->target, acc);
+        const size_t references = static_cast<size_t>(step->references);
+        const size_t referenceBase = stacks.argumentReferences.size() - references;
+        const bool failed = callFunctionWith(state, *step->token, stacks.values.data() + arguments, step->target,
+                                             references ? stacks.argumentReferences.data() + referenceBase : nullptr,
+                                             acc);
         while (stacks.valueTop > arguments) popValue(stacks);
-        if (failed) return failProgram(stacks, valueBase);
+        if (references) {
+          stacks.argumentReferences.resize(referenceBase);
+          pendingReferences -= references;
+        }
+        if (failed) return failProgram(stacks, valueBase, pendingReferences);
         break;
       }
       case StepKind::Unary:
@@ -405,7 +437,7 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
       }
       case StepKind::BinaryVariable: {
         const Variant* right = variableValue(state, *step->right);
-        if (!right) return failProgram(stacks, valueBase);
+        if (!right) return failProgram(stacks, valueBase, pendingReferences);
         applyBinary(step->op, acc, *right);
         break;
       }
@@ -625,6 +657,36 @@ bool readSubscripts(ScriptState& state, const TokenRange& tokens, int& pos, Subs
 Variant* elementAt(Variant& array, const Subscripts& subscripts) {
   if (subscripts.count > MaxDimensions) return nullptr;
   return array.element(subscripts.values.data(), subscripts.count);
+}
+
+bool readReferenceArgument(ScriptState& state, const TokenRange& args, int& pos, ReferenceTarget& target) {
+  const Token& variableToken = args.at(pos);
+  if (!variableToken.is(TokenType::Variable)) {
+    return reportError(state, MessageId::ExpectedVariableInCall, variableToken.column);
+  }
+  VariableRef variable = state.variables.lookupToken(variableToken);
+  if (!variable) return reportUnreadable(state, variable, variableToken.column);
+  if (variable.isConstant) return reportError(state, MessageId::AssignToConstant, variableToken.column);
+  ++pos;
+  state.variables.referenceTarget(variableToken, target);
+  if (variable.value->isArray() && args.at(pos).is(TokenType::LeftBracket)) {
+    Subscripts subscripts;
+    if (readSubscripts(state, args, pos, subscripts)) return true;
+    // The element must exist now; the subscripts may have run code, so the variable is
+    // looked up again for the check.
+    variable = state.variables.lookupToken(variableToken);
+    if (!variable) return reportUnreadable(state, variable, variableToken.column);
+    if (!elementAt(*variable.value, subscripts)) {
+      return reportError(state, MessageId::BadSubscripts, variableToken.column);
+    }
+    state.variables.referenceTarget(variableToken, target);
+    target.path.push_back(subscripts.count);
+    target.path.insert(target.path.end(), subscripts.values.begin(), subscripts.values.begin() + subscripts.count);
+  }
+  if (!args.at(pos).is(TokenType::Comma) && !args.at(pos).is(TokenType::EndOfLine)) {
+    return reportError(state, MessageId::ExpectedVariableInCall, args.at(pos).column);
+  }
+  return false;
 }
 
 bool reportUnreadable(ScriptState& state, const VariableRef& variable, int column) {

@@ -41,6 +41,14 @@ bool readSubscripts(ScriptState& state, const TokenRange& tokens, int& pos, Subs
 // the array has no such element or is no array at all.
 Variant* elementAt(Variant& array, const Subscripts& subscripts);
 
+// A ByRef argument at pos of a call's arguments (a range that ends at the call's ")"):
+// the variable, or the element of an array variable, that the parameter is to alias,
+// with the element's subscripts evaluated and the element checked to exist. pos is
+// left on the "," or the end after it. True after a report (no variable there, a
+// constant, a missing element, anything else after it).
+struct ReferenceTarget;
+bool readReferenceArgument(ScriptState& state, const TokenRange& args, int& pos, ReferenceTarget& target);
+
 // Reports why a lookup found no Variant: an undeclared variable (121), or an element a
 // ByRef parameter named that no longer exists (122). Returns true.
 bool reportUnreadable(ScriptState& state, const VariableRef& variable, int column);

@@ -196,24 +196,36 @@ class Learner {
   }
 
   // A user function call at pos_ whose ")" is at close, as the steps of its arguments,
-  // each followed by an Argument step, and a Call step. Only when every argument is an
-  // expression that ends at its "," or at the ")", and the function takes that many
-  // arguments by value; otherwise nothing is written and the call stays an Operand, so
-  // its errors (a wrong count, a ByRef argument that is no variable) stay the reader's.
+  // each by-value one followed by an Argument step, each ByRef one a Reference step,
+  // and a Call step. Only when every by-value argument is an expression that ends at
+  // its "," or at the ")", every ByRef one a variable with or without subscripts that
+  // ends there, and the function takes that many arguments; otherwise nothing is
+  // written and the call stays an Operand, so its errors (a wrong count, a ByRef
+  // argument that is no variable) stay the reader's.
   bool call(const Token& name, int close) {
     const size_t mark = steps_.size();
     const int32_t keptTarget = lastTarget_;
     const int namePos = pos_;
     int count = 0;
+    int32_t references = 0;
     pos_ += 2;
     bool learned = true;
     if (pos_ < close) {
       for (;;) {
-        if (!expression(1)) {
-          learned = false;
-          break;
+        if (byRefParameter(state_, name, count)) {
+          if (!reference(close)) {
+            learned = false;
+            break;
+          }
+          ++references;
+        } else {
+          const size_t argumentStart = steps_.size();
+          if (!expression(1)) {
+            learned = false;
+            break;
+          }
+          argument(argumentStart);
         }
-        steps_.push_back(stepOf(StepKind::Argument));
         ++count;
         if (pos_ == close) break;
         if (!tokens_.at(pos_).is(TokenType::Comma)) {
@@ -228,6 +240,7 @@ class Learner {
       step.token = &name;
       step.position = namePos;
       step.target = count;
+      step.references = references;
       steps_.push_back(step);
       pos_ = close + 1;
       return true;
@@ -236,6 +249,48 @@ class Learner {
     lastTarget_ = keptTarget;
     pos_ = namePos;
     return false;
+  }
+
+  // Ends the by-value argument whose steps begin at start. An argument that is one load
+  // of a variable or a number goes straight onto the value stack: no jump lands inside
+  // a single step.
+  void argument(size_t start) {
+    if (steps_.size() == start + 1) {
+      ExpressionStep& load = steps_.back();
+      if (load.kind == StepKind::Variable) {
+        load.kind = StepKind::ArgumentVariable;
+        return;
+      }
+      if (isLiteralStep(load.kind)) {
+        load.kind = StepKind::ArgumentLiteral;
+        return;
+      }
+    }
+    steps_.push_back(stepOf(StepKind::Argument));
+  }
+
+  // A ByRef argument at pos_: a Variable token and its "[...]" groups, ending at a ","
+  // or at the call's ")" (close). Its subscripts are read when the step runs, by the
+  // reader of ByRef arguments, which learns their expressions itself.
+  bool reference(int close) {
+    const Token& token = tokens_.at(pos_);
+    if (!token.is(TokenType::Variable)) return false;
+    ExpressionStep step = stepOf(StepKind::Reference);
+    step.token = &token;
+    step.position = pos_;
+    step.target = close;
+    ++pos_;
+    while (tokens_.at(pos_).is(TokenType::LeftBracket)) {
+      const size_t mark = steps_.size();
+      ++pos_;
+      const bool learned = expression(1);
+      steps_.resize(mark);
+      if (!learned || !tokens_.at(pos_).is(TokenType::RightBracket)) return false;
+      ++pos_;
+    }
+    if (pos_ != close && !tokens_.at(pos_).is(TokenType::Comma)) return false;
+    steps_.push_back(step);
+    return true;
   }
 
   // A sign or Not applied to a number known while learning (its operand is one step,
@@ -347,8 +402,13 @@ std::vector<ExpressionStep> withSpills(const std::vector<ExpressionStep>& postfi
       if (holding) steps.push_back(stepOf(StepKind::Spill));
       holding = true;
     }
+    // An argument read where it lies goes onto the value stack: a value the accumulator
+    // holds must wait below it.
+    const bool direct = postfix[i].kind == StepKind::Reference || postfix[i].kind == StepKind::ArgumentVariable ||
+                        postfix[i].kind == StepKind::ArgumentLiteral;
+    if (direct && holding) steps.push_back(stepOf(StepKind::Spill));
     // An argument leaves the accumulator free: its value waits on the value stack.
-    if (postfix[i].kind == StepKind::Argument) holding = false;
+    if (direct || postfix[i].kind == StepKind::Argument) holding = false;
     steps.push_back(postfix[i]);
   }
   moved[postfix.size()] = static_cast<int32_t>(steps.size());

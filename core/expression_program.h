@@ -9,9 +9,10 @@
 // the odd shapes the parser accepts anyway) keeps being parsed every time, so its
 // errors and its quirks stay as they are. Operands are still read by the evaluator's
 // own readers, which report their errors at the same columns and in the same order,
-// except a call of a user function whose arguments are all by value: its arguments'
-// steps are learned in place, each followed by an Argument step, and a Call step binds
-// them, so a call costs no token reading.
+// except a call of a user function: its by-value arguments' steps are learned in
+// place, each followed by an Argument step, a ByRef argument that is a variable or an
+// element becomes a Reference step, and a Call step binds them, so a call costs no
+// token reading.
 //
 // A literal operand of a binary operator travels with the operator's step instead of
 // being loaded and spilled: on the right always, a number on the left too (reading a
@@ -100,7 +101,14 @@ enum class StepKind : uint8_t {
   BinaryText,      // accumulator op a string literal (expanded when the options ask)
   LiteralBinary,   // a number literal or constant op the accumulator, into the accumulator
   Argument,     // the accumulator goes onto the value stack as the next argument of a call
-  Call,         // a user function called with the last `target` arguments on the value stack
+  ArgumentVariable,  // an argument that is a variable without subscripts, read onto the
+                     // value stack where it lies, the accumulator untouched
+  ArgumentLiteral,   // the same for a number literal or a folded constant
+  Reference,    // a ByRef argument: the variable or element at `position` (the call's ")"
+                // at target) goes onto the argument references, a placeholder onto the
+                // value stack
+  Call,         // a user function called with the last `target` arguments on the value
+                // stack, the last `references` of the argument references its ByRef ones
   AndJump,      // AND: when the accumulator is false, it becomes 0 and the run goes on at target
   OrJump,       // OR: when the accumulator is true, it becomes 1 and the run goes on at target
 };
@@ -108,10 +116,12 @@ enum class StepKind : uint8_t {
 struct ExpressionStep {
   StepKind kind = StepKind::Int32;
   uint8_t op = 0;
-  int32_t target = 0;             // jumps: the step to go on at; Call: the argument count
+  int32_t target = 0;             // jumps: the step to go on at; Call: the argument count;
+                                  // Reference: the position of the call's ")"
   const Token* token = nullptr;   // loads: the operand's (first) token
   const Token* right = nullptr;   // fused steps: the right operand's token
-  int32_t position = 0;           // Operand: the token position the reader starts at
+  int32_t position = 0;           // Operand, Reference: the token position the reader starts at
+  int32_t references = 0;         // Call: how many of its arguments are ByRef
   // Number literals and Constant: the value; BinaryLiteral, CompareVariableLiteral,
   // CompareVariableText, BinaryText: the right operand; LiteralBinary: the left one.
   Variant literal;

@@ -63,12 +63,16 @@ bool callBuiltinAt(ScriptState& state, const TokenRange& tokens, int& pos, Varia
 // ")" and its value is in result. True after a reported error.
 bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& result);
 // Whether a call of the user function `name` with `count` arguments can run from
-// values the evaluator has already computed: the function exists, takes that many
-// and has no ByRef parameter. Remembers the function's row in the token.
+// arguments the evaluator has already read: the function exists and takes that many.
+// Remembers the function's row in the token.
 bool learnableCall(ScriptState& state, const Token& name, int count);
-// Such a call, run: its arguments (moved out) bound to the parameters by position, the
-// rest from their defaults, and the body run as callFunctionAt runs it. True after a
-// reported error or when the script stopped inside the call.
-bool callFunctionWith(ScriptState& state, const Token& name, Variant* arguments, int count, Variant& result);
+// Whether parameter `index` of the user function `name` is ByRef (false for none).
+bool byRefParameter(ScriptState& state, const Token& name, int index);
+// Such a call, run: its arguments bound to the parameters by position (values moved
+// out; each ByRef parameter, in order, to the next of references, its path moved
+// out), the rest from their defaults, and the body run as callFunctionAt runs it.
+// True after a reported error or when the script stopped inside the call.
+bool callFunctionWith(ScriptState& state, const Token& name, Variant* arguments, int count,
+                      ReferenceTarget* references, Variant& result);
 
 }  // namespace zarnik

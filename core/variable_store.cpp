@@ -227,9 +227,7 @@ void VariableStore::popFrameSlow() {
   frame.extrasUsed = 0;
   frame.layout = nullptr;
   if (--depth_ == 0) {
-    top_ = nullptr;
-    slots_ = nullptr;
-    layoutId_ = -1;
+    leaveFrames();
   } else {
     settle(frames_[depth_ - 1]);
   }

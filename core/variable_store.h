@@ -106,12 +106,16 @@ class VariableStore {
   // Closes the running call's local table. Inline for the usual call, which filled
   // only its parameters' slots.
   void popFrame() {
-    if (depth_ < 2 || !top_->filled.empty() || top_->extrasUsed != 0) return popFrameSlow();
+    if (depth_ == 0 || !top_->filled.empty() || top_->extrasUsed != 0) return popFrameSlow();
     Frame& frame = *top_;
     for (uint32_t slot = 0; slot < frame.bound; ++slot) empty(frame.slots[slot]);
     frame.bound = 0;
     frame.layout = nullptr;
-    settle(frames_[--depth_ - 1]);
+    if (--depth_ == 0) {
+      leaveFrames();
+    } else {
+      settle(frames_[depth_ - 1]);
+    }
   }
   // Parameter `index` of the call pushFrame just opened, bound by position (at its
   // slot when the call has a layout: parameters are bound in order into slots
@@ -182,6 +186,12 @@ class VariableStore {
     return true;
   }
   Frame& top() { return *top_; }
+  // Back in the main body: no token matches a slot.
+  void leaveFrames() {
+    top_ = nullptr;
+    slots_ = nullptr;
+    layoutId_ = -1;
+  }
   void settle(Frame& frame) {
     top_ = &frame;
     slots_ = frame.slots.data();

@@ -19,14 +19,21 @@ bool mustLeave(const Engine& engine) {
   return engine.returnFlag || engine.quitReceived || engine.runState == RunState::Stopped;
 }
 
-// The loop slots of the bodies running, innermost last: a For's limit and step.
+// The loop slots of the bodies running, innermost last: a For's limit and step. A body
+// without a For (most function bodies) leaves the stack alone.
 struct LoopSlots {
   std::vector<Variant>& values;
-  size_t base;
-  LoopSlots(std::vector<Variant>& stack, int32_t count) : values(stack), base(stack.size()) {
-    if (count > 0) stack.resize(base + 2 * static_cast<size_t>(count));
+  size_t base = 0;
+  const int32_t count;
+  LoopSlots(std::vector<Variant>& stack, int32_t slotCount) : values(stack), count(slotCount) {
+    if (count > 0) {
+      base = stack.size();
+      stack.resize(base + 2 * static_cast<size_t>(count));
+    }
   }
-  ~LoopSlots() { values.resize(base); }
+  ~LoopSlots() {
+    if (count > 0) values.resize(base);
+  }
   Variant& limit(int32_t slot) { return values[base + 2 * static_cast<size_t>(slot)]; }
   Variant& step(int32_t slot) { return values[base + 2 * static_cast<size_t>(slot) + 1]; }
 };

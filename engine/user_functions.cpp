@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/expression_evaluator.h"
+#include "core/limits.h"
 #include "core/token_cache.h"
 #include "core/variable_store.h"
 #include "engine/block_structure.h"
@@ -291,7 +292,7 @@ struct CallerState {
   uint64_t frame;
   size_t searches;
 
-  explicit CallerState(Engine& engine)
+  [[gnu::always_inline]] explicit CallerState(Engine& engine)
       : numParams(engine.numParams),
         line(engine.currentLine),
         frame(engine.callFrame),
@@ -299,7 +300,7 @@ struct CallerState {
     engine.callFrame = ++engine.callsBegun;
   }
 
-  void restore(Engine& engine) const {
+  [[gnu::always_inline]] void restore(Engine& engine) const {
     if (engine.searchSaves.size() > searches) {
       engine.search = std::move(engine.searchSaves[searches].state);
       engine.searchSaves.resize(searches);
@@ -432,7 +433,8 @@ bool bindArguments(Engine& engine, const UserFunction& function, size_t given, V
 
 // Runs the body of a call whose arguments bindArguments bound, closes its local table
 // and hands back its value. True when the script stopped inside it.
-bool runBoundCall(Engine& engine, const UserFunction& function, size_t given, Variant& result) {
+[[gnu::always_inline]] inline bool runBoundCall(Engine& engine, const UserFunction& function, size_t given,
+                                                Variant& result) {
   const int firstLine = function.firstLine + 1;
   const CompiledBody* body = engine.compiled.find(firstLine);
 
@@ -448,7 +450,18 @@ bool runBoundCall(Engine& engine, const UserFunction& function, size_t given, Va
     // is running while an expression does (events keep it themselves).
     const CallerState caller(engine);
     engine.numParams = static_cast<int32_t>(given);
-    runCalledBody(engine, body);
+    if (!body) {
+      runCalledBody(engine, body);
+    } else if (engine.runDepth >= MaxRunDepth) {
+      // The limit of every nested level (waits and events too), as runCalledBody keeps it.
+      reportError(engine, MessageId::RecursionTooDeep, -1);
+    } else {
+      ++engine.runDepth;
+      engine.returnFlag = false;
+      runCompiledBody(engine, *body);
+      engine.returnFlag = false;
+      --engine.runDepth;
+    }
     caller.restore(engine);
   }
 
@@ -481,34 +494,9 @@ bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Vari
   while (p < close && bound.count < parameters.size()) {
     const UserFunctionParameter& parameter = parameters[bound.count];
     if (parameter.byRef) {
-      const Token& variableToken = args.at(p);
-      if (!variableToken.is(TokenType::Variable)) {
-        return reportError(engine, MessageId::ExpectedVariableInCall, variableToken.column);
-      }
-      VariableRef variable = engine.variables.lookupToken(variableToken);
-      if (!variable) return reportUnreadable(engine, variable, variableToken.column);
-      if (variable.isConstant) return reportError(engine, MessageId::AssignToConstant, variableToken.column);
-      ++p;
       ReferenceTarget target;
-      engine.variables.referenceTarget(variableToken, target);
-      if (variable.value->isArray() && args.at(p).is(TokenType::LeftBracket)) {
-        Subscripts subscripts;
-        if (readSubscripts(engine, args, p, subscripts)) return true;
-        // The element must exist now; the subscripts may have run code, so the
-        // variable is looked up again for the check.
-        variable = engine.variables.lookupToken(variableToken);
-        if (!variable) return reportUnreadable(engine, variable, variableToken.column);
-        if (!elementAt(*variable.value, subscripts)) {
-          return reportError(engine, MessageId::BadSubscripts, variableToken.column);
-        }
-        engine.variables.referenceTarget(variableToken, target);
-        target.path.push_back(subscripts.count);
-        target.path.insert(target.path.end(), subscripts.values.begin(), subscripts.values.begin() + subscripts.count);
-      }
+      if (readReferenceArgument(engine, args, p, target)) return true;
       bound.add(std::move(target));
-      if (!args.at(p).is(TokenType::Comma) && !args.at(p).is(TokenType::EndOfLine)) {
-        return reportError(engine, MessageId::ExpectedVariableInCall, args.at(p).column);
-      }
     } else {
       Variant value;
       if (evaluate(engine, args, p, value)) return true;
@@ -533,18 +521,30 @@ bool learnableCall(ScriptState& state, const Token& name, int count) {
   if (name.row < 0) name.row = engine.functions.rowOf(name.text);
   if (name.row < 0) return false;
   const UserFunction& function = engine.functions.at(name.row);
-  if (count < function.minArgs || count > function.paramCount) return false;
-  for (const UserFunctionParameter& parameter : function.parameters) {
-    if (parameter.byRef) return false;
-  }
-  return true;
+  return count >= function.minArgs && count <= function.paramCount;
 }
 
-bool callFunctionWith(ScriptState& state, const Token& name, Variant* arguments, int count, Variant& result) {
+bool byRefParameter(ScriptState& state, const Token& name, int index) {
+  Engine& engine = static_cast<Engine&>(state);
+  if (name.row < 0) name.row = engine.functions.rowOf(name.text);
+  if (name.row < 0 || index < 0) return false;
+  const UserFunction& function = engine.functions.at(name.row);
+  return index < function.paramCount && function.parameters[static_cast<size_t>(index)].byRef;
+}
+
+bool callFunctionWith(ScriptState& state, const Token& name, Variant* arguments, int count,
+                      ReferenceTarget* references, Variant& result) {
   Engine& engine = static_cast<Engine&>(state);
   const UserFunction& function = engine.functions.at(name.row);
   const size_t given = static_cast<size_t>(count);
-  if (bindArguments(engine, function, given, arguments, nullptr)) return true;
+  if (!references && function.distinctParameters && count == function.paramCount) {
+    // The usual call: every parameter given, by value, each into its slot.
+    VariableStore& variables = engine.variables;
+    variables.pushFrame(function.layout);
+    for (size_t i = 0; i < given; ++i) variables.bindParameter(i, function.parameters[i].name, std::move(arguments[i]));
+  } else if (bindArguments(engine, function, given, arguments, references)) {
+    return true;
+  }
   return runBoundCall(engine, function, given, result);
 }
 
