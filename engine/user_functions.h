@@ -1,6 +1,7 @@
 // User functions: the functions a script defines between Func and EndFunc. They are
-// declared before the script runs and called through a nested RunLoop, which is also
-// how start, exit and event functions run.
+// declared before the script runs. A call from the script runs the function's compiled
+// body in place; start, exit and event functions, which begin a run level of their
+// own, go through a nested RunLoop.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +67,9 @@ class UserFunctionList {
 // reporting the first error.
 bool prepareScript(Engine& engine);
 
-// Runs script lines from firstLine in a nested RunLoop, saving and restoring the
-// engine state a call must not disturb.
+// Runs the body that starts at firstLine in a nested RunLoop, saving and restoring
+// the engine state a call must not disturb (a wait's timing too: an event may
+// interrupt one).
 void callUserFunction(Engine& engine, int firstLine, bool newLocalTable, bool restoreErrors);
 
 // The window search state, for a change: the first change a call makes keeps the
