@@ -24,6 +24,8 @@
 //   shot:NAME         save the window as it shows on the screen to NAME.bmp
 //   cursor:X,Y        move the mouse cursor
 //   gone:MS           wait up to MS for the window to close, log "gone" or "still there"
+//   shown:MS          wait up to MS for the window to show (a dialog shows once its
+//                     initialisation, where its owner sets it up, has ended)
 // Exit code 0 when every step ran, 1 when the window did not come (within 20 s), 2 on
 // a step it does not understand.
 #include <windows.h>
@@ -302,6 +304,10 @@ bool runStep(HWND window, const std::string& step) {
     int x = 0, y = 0;
     if (std::sscanf(argument.c_str(), "%d,%d", &x, &y) != 2) return false;
     SetCursorPos(x, y);
+  } else if (verb == "shown") {
+    const DWORD start = GetTickCount();
+    while (IsWindow(window) && !IsWindowVisible(window) && GetTickCount() - start < static_cast<DWORD>(id)) Sleep(20);
+    settle();
   } else if (verb == "gone") {
     const DWORD start = GetTickCount();
     while (IsWindow(window) && IsWindowVisible(window) && GetTickCount() - start < static_cast<DWORD>(id)) Sleep(20);
