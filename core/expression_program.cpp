@@ -127,6 +127,23 @@ class Learner {
   }
 
  private:
+  // Steps over the subscripts after a variable: their own expressions are learned when
+  // they run, so here only their extent matters, and each must end at its "]". The
+  // number of subscripts, or -1 when one cannot be learned.
+  int skipSubscripts() {
+    int count = 0;
+    while (tokens_.at(pos_).is(TokenType::LeftBracket)) {
+      const size_t mark = steps_.size();
+      ++pos_;
+      const bool learned = expression(1);
+      steps_.resize(mark);
+      if (!learned || !tokens_.at(pos_).is(TokenType::RightBracket)) return -1;
+      ++pos_;
+      ++count;
+    }
+    return count;
+  }
+
   bool unary() {
     const Token& token = tokens_.at(pos_);
     switch (token.type) {
@@ -166,16 +183,10 @@ class Learner {
       case TokenType::Variable:
         step.kind = StepKind::Variable;
         ++pos_;
-        // The subscripts' own expressions are learned when they run; here only their
-        // extent matters, and each must end at its "]".
-        while (tokens_.at(pos_).is(TokenType::LeftBracket)) {
-          step.kind = StepKind::Operand;
-          const size_t mark = steps_.size();
-          ++pos_;
-          const bool learned = expression(1);
-          steps_.resize(mark);
-          if (!learned || !tokens_.at(pos_).is(TokenType::RightBracket)) return false;
-          ++pos_;
+        switch (skipSubscripts()) {
+          case -1: return false;
+          case 0: break;
+          default: step.kind = StepKind::Operand; break;
         }
         break;
       case TokenType::Builtin:
@@ -280,14 +291,7 @@ class Learner {
     step.position = pos_;
     step.target = close;
     ++pos_;
-    while (tokens_.at(pos_).is(TokenType::LeftBracket)) {
-      const size_t mark = steps_.size();
-      ++pos_;
-      const bool learned = expression(1);
-      steps_.resize(mark);
-      if (!learned || !tokens_.at(pos_).is(TokenType::RightBracket)) return false;
-      ++pos_;
-    }
+    if (skipSubscripts() < 0) return false;
     if (pos_ != close && !tokens_.at(pos_).is(TokenType::Comma)) return false;
     steps_.push_back(step);
     return true;
