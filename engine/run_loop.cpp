@@ -66,16 +66,6 @@ void runBody(Engine& engine, const CompiledBody* body) {
 
 }  // namespace
 
-void runCalledBody(Engine& engine, const CompiledBody* body) {
-  if (engine.runDepth >= MaxRunDepth) {
-    reportError(engine, MessageId::RecursionTooDeep, -1);
-    return;
-  }
-  ++engine.runDepth;
-  runBody(engine, body);
-  --engine.runDepth;
-}
-
 int runLoop(Engine& engine, int firstLine) {
   if (engine.runDepth >= MaxRunDepth) {
     reportError(engine, MessageId::RecursionTooDeep, -1);

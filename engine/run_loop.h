@@ -7,14 +7,8 @@
 namespace zarnik {
 
 struct Engine;
-struct CompiledBody;
 
 // Returns 0, or 1 when the nesting limit was hit (the error is reported).
 int runLoop(Engine& engine, int firstLine);
-
-// A level of a call made by an expression while the script runs: the body runs
-// directly, counted against the same nesting limit, without the start and exit
-// handling of the outermost level.
-void runCalledBody(Engine& engine, const CompiledBody* body);
 
 }  // namespace zarnik

@@ -450,17 +450,19 @@ bool bindArguments(Engine& engine, const UserFunction& function, size_t given, V
     // is running while an expression does (events keep it themselves).
     const CallerState caller(engine);
     engine.numParams = static_cast<int32_t>(given);
-    if (!body) {
-      runCalledBody(engine, body);
-    } else if (engine.runDepth >= MaxRunDepth) {
-      // The limit of every nested level (waits and events too), as runCalledBody keeps it.
+    if (engine.runDepth >= MaxRunDepth) {
+      // The limit of every nested level (waits and events too).
       reportError(engine, MessageId::RecursionTooDeep, -1);
-    } else {
+    } else if (body) {
       ++engine.runDepth;
       engine.returnFlag = false;
       runCompiledBody(engine, *body);
       engine.returnFlag = false;
       --engine.runDepth;
+    } else {
+      // Every function the pre-scan accepts is compiled before the run: a body that is
+      // missing has no line to run, and the script stops as past its last line.
+      engine.runState = RunState::Stopped;
     }
     caller.restore(engine);
   }
