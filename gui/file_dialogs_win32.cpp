@@ -78,8 +78,16 @@ LPITEMIDLIST shellItem(const std::string& name) {
   return item;
 }
 
+// The browser finds the folder by walking its tree from the top, listing each folder
+// on the way as it goes. Wine's browser can fail the first walk of a process where
+// the folders on the way have not been listed yet (it then shows nothing selected and
+// answers OK with the folder it started from); a second walk, over folders the first
+// has listed, finds it. Selecting the same folder twice changes nothing elsewhere.
 int CALLBACK selectInitialFolder(HWND window, UINT message, LPARAM, LPARAM folder) {
-  if (message == BFFM_INITIALIZED) SendMessageA(window, BFFM_SETSELECTIONA, TRUE, folder);
+  if (message == BFFM_INITIALIZED) {
+    SendMessageA(window, BFFM_SETSELECTIONA, TRUE, folder);
+    SendMessageA(window, BFFM_SETSELECTIONA, TRUE, folder);
+  }
   return 0;
 }
 

@@ -24,11 +24,13 @@
 //   shot:NAME         save the window as it shows on the screen to NAME.bmp
 //   cursor:X,Y        move the mouse cursor
 //   gone:MS           wait up to MS for the window to close, log "gone" or "still there"
+//   selection         log the text of the item the window's tree view has selected
 //   shown:MS          wait up to MS for the window to show (a dialog shows once its
 //                     initialisation, where its owner sets it up, has ended)
 // Exit code 0 when every step ran, 1 when the window did not come (within 20 s), 2 on
 // a step it does not understand.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +119,45 @@ void listChildren(HWND window, int depth) {
 }
 
 void settle() { Sleep(150); }
+
+// The text of the item a tree view of another process has selected; "(none)" when
+// nothing is selected. The item is read through a buffer in that process.
+std::string selectedTreeItem(HWND tree) {
+  const auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item) return "(none)";
+  DWORD processId = 0;
+  GetWindowThreadProcessId(tree, &processId);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (!process) return "(unreadable)";
+  constexpr SIZE_T TextSize = 520;
+  auto* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + TextSize, MEM_COMMIT, PAGE_READWRITE));
+  std::string text = "(unreadable)";
+  if (remote) {
+    TVITEMA request{};
+    request.mask = TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = remote + sizeof(TVITEMA);
+    request.cchTextMax = static_cast<int>(TextSize);
+    char buffer[TextSize + 1] = {};
+    if (WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
+        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+        ReadProcessMemory(process, remote + sizeof(TVITEMA), buffer, TextSize, nullptr)) {
+      text = buffer;
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return text;
+}
+
+// The tree view among the window's children or grandchildren.
+HWND treeOf(HWND window) {
+  if (HWND tree = FindWindowExA(window, nullptr, WC_TREEVIEWA, nullptr)) return tree;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (HWND tree = FindWindowExA(child, nullptr, WC_TREEVIEWA, nullptr)) return tree;
+  }
+  return nullptr;
+}
 
 struct Rect {
   int left, top, width, height;
@@ -308,6 +349,9 @@ bool runStep(HWND window, const std::string& step) {
     const DWORD start = GetTickCount();
     while (IsWindow(window) && !IsWindowVisible(window) && GetTickCount() - start < static_cast<DWORD>(id)) Sleep(20);
     settle();
+  } else if (verb == "selection") {
+    HWND tree = treeOf(window);
+    logLine("selection: " + (tree ? selectedTreeItem(tree) : std::string("(no tree)")));
   } else if (verb == "gone") {
     const DWORD start = GetTickCount();
     while (IsWindow(window) && IsWindowVisible(window) && GetTickCount() - start < static_cast<DWORD>(id)) Sleep(20);
