@@ -309,7 +309,7 @@ uint32_t ticksCovering(uint32_t milliseconds) {
 
 // The next pump is due at the first tick that sinceLastPump finds a full interval
 // after the last one; the adlib function a tick early rather than late (the tick and
-// GetTickCount's milliseconds do not start together), after which the idle step
+// the millisecond counter do not start together), after which the idle step
 // itself decides.
 void planNextSafepoint(Engine& engine) {
   uint32_t due = host.lastPumpTicks + ticksCovering(PumpInterval);

@@ -1,6 +1,7 @@
 // The platform seam on Windows: standard output through the process's handle, the
 // error box owned by the host window, catalogue texts from the string table.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include "core/limits.h"
 #include "core/platform.h"
@@ -50,7 +51,10 @@ std::string catalogueText(int id) {
   return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
-uint32_t tickCount() { return GetTickCount(); }
+// timeGetTime, not GetTickCount: under Wine the latter reads a page the server
+// refreshes only when it runs, so on a loaded machine a wait that began on a stale
+// tick ended before its whole time had passed.
+uint32_t tickCount() { return timeGetTime(); }
 
 bool performanceCounter(int64_t& count) {
   LARGE_INTEGER value{};
