@@ -1,5 +1,6 @@
-// The RunLoop and the exit path. Each level counts against MaxRunDepth: user-function
-// calls, waits and events all nest through here, so the limit is what keeps a runaway
+// The RunLoop and the exit path. A level runs the main body, a start, exit or event
+// function, or a wait; a script's own calls run their compiled bodies directly. Levels
+// and calls count against the same MaxRunDepth, which is what keeps a runaway
 // recursion from overflowing the machine stack.
 #include "engine/run_loop.h"
 
