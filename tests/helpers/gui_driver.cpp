@@ -53,6 +53,7 @@
 #include <commctrl.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,29 +212,63 @@ RECT clientRectOf(HWND child) {
   return area;
 }
 
-// Reads what a control writes into a buffer of its own process.
+// A list-view item record as a 32-bit process lays it out: this driver is a 64-bit
+// program, and a 32-bit target's list view reads the record in its own width.
+struct ListViewItem32 {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  uint32_t pszText;
+  int cchTextMax;
+  int iImage;
+  uint32_t lParam;
+  int iIndent;
+};
+
+bool isProcess32Bit(HANDLE process) {
+  BOOL emulated = FALSE;
+  return sizeof(void*) == 4 || (IsWow64Process(process, &emulated) && emulated);
+}
+
+bool isControl32Bit(HWND control) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(control, &processId);
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process) return false;
+  const bool narrow = isProcess32Bit(process);
+  CloseHandle(process);
+  return narrow;
+}
+
+// Reads what a control writes into a buffer of its own process. With text, the
+// record's pszText points just after the record, inside the same block, and what the
+// control wrote there comes back in text.
 template <typename Record>
-bool askWithBuffer(HWND control, UINT message, WPARAM wParam, Record& record, LRESULT& result) {
+bool askWithBuffer(HWND control, UINT message, WPARAM wParam, Record& record, LRESULT& result,
+                   std::string* text = nullptr) {
   DWORD processId = 0;
   GetWindowThreadProcessId(control, &processId);
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
   if (!process) return false;
-  const SIZE_T size = sizeof(Record) + 4096;
+  constexpr SIZE_T TextSize = 4096;
+  const SIZE_T size = sizeof(Record) + TextSize;
   char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
   bool done = false;
   if (remote) {
-    // A text field of the record points just after it, inside the same block.
-    if constexpr (requires { record.pszText; }) record.pszText = remote + sizeof(Record);
+    if constexpr (requires { record.pszText; }) {
+      if (text) record.pszText = (decltype(record.pszText))(reinterpret_cast<uintptr_t>(remote + sizeof(Record)));
+    }
     done = WriteProcessMemory(process, remote, &record, sizeof record, nullptr) != 0;
     if (done) {
       result = SendMessageA(control, message, wParam, reinterpret_cast<LPARAM>(remote));
       done = ReadProcessMemory(process, remote, &record, sizeof record, nullptr) != 0;
     }
-    if constexpr (requires { record.pszText; }) {
-      static char text[4096];
-      text[0] = '\0';
-      ReadProcessMemory(process, remote + sizeof(Record), text, sizeof text - 1, nullptr);
-      record.pszText = text;
+    if (text) {
+      char buffer[TextSize + 1] = {};
+      ReadProcessMemory(process, remote + sizeof(Record), buffer, TextSize, nullptr);
+      *text = buffer;
     }
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   }
@@ -441,14 +476,15 @@ void step(const std::string& line, std::istream& steps) {
   } else if (command == "item-text") {
     int id = 0, row = 0, column = 0;
     words >> id >> row >> column;
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.cchTextMax = 4096;
     LRESULT result = 0;
-    if (!askWithBuffer(control(id), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), item, result)) {
-      fail("cannot read the list view");
-    }
-    std::printf("item-text %d %d %s\n", row, column, item.pszText);
+    std::string text;
+    auto ask = [&](auto item) {
+      item.iSubItem = column;
+      item.cchTextMax = 4096;
+      return askWithBuffer(control(id), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), item, result, &text);
+    };
+    if (!(isControl32Bit(control(id)) ? ask(ListViewItem32{}) : ask(LVITEMA{}))) fail("cannot read the list view");
+    std::printf("item-text %d %d %s\n", row, column, text.c_str());
   } else if (command == "date" || command == "time") {
     int id = 0;
     words >> id;
