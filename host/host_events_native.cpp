@@ -11,20 +11,25 @@ namespace zarnik {
 namespace {
 
 bool deadlineSet = false;
+bool deadlineEnded = false;
 uint32_t deadline = 0;
 
 }  // namespace
 
 void setRunDeadline(uint32_t milliseconds) {
   deadlineSet = milliseconds != 0;
+  deadlineEnded = false;
   deadline = platform::tickCount() + milliseconds;
 }
+
+bool runDeadlineEnded() { return deadlineEnded; }
 
 int pumpMessages(Engine& engine) {
   // Wrap-around safe: the difference is negative until the deadline passes.
   if (deadlineSet && static_cast<int32_t>(platform::tickCount() - deadline) >= 0) {
     engine.host.exitMethod = ExitMethod::TrayOrClose;
     engine.runState = RunState::Stopped;
+    deadlineEnded = true;
   }
   return engine.runState == RunState::Stopped ? PumpStopped : PumpRunning;
 }

@@ -9,5 +9,8 @@ namespace zarnik {
 
 // From now on, milliseconds later; 0 removes the deadline.
 void setRunDeadline(uint32_t milliseconds);
+// Whether the deadline set last has ended a run: the tick it is read by may pass it a
+// little before a finer clock does.
+bool runDeadlineEnded();
 
 }  // namespace zarnik

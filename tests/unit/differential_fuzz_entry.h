@@ -167,9 +167,11 @@ inline ScriptRun runWith(const char* heldTokens, const std::string& script, cons
     const auto started = std::chrono::steady_clock::now();
     setRunDeadline(deadlineMilliseconds);
     run.exitCode = runScriptProcess(*engine, "/ErrorStdOut", "/tmp/differential.zrk", load);
+    // The deadline is read by the millisecond tick, which can pass it before this
+    // clock does: a run it ended says so itself.
+    run.deadlineReached = runDeadlineEnded() ||
+                          std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(deadlineMilliseconds);
     setRunDeadline(0);
-    // The deadline ends a run only once it has passed.
-    run.deadlineReached = std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(deadlineMilliseconds);
     engine.reset();
     run.err = err.finish();
     run.out = out.finish();
