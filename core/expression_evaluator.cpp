@@ -425,6 +425,15 @@ bool runProgram(ScriptState& state, const TokenRange& tokens, const ExpressionPr
         if (failed) return failProgram(stacks, valueBase, pendingReferences);
         break;
       }
+      case StepKind::CallBuiltin: {
+        // The arguments are moved into the call's list before the handler runs, so the
+        // stacks may grow under them; they are popped once the call is over.
+        const size_t arguments = stacks.valueTop - static_cast<size_t>(step->target);
+        const bool failed = callBuiltinWith(state, *step->token, stacks.values.data() + arguments, step->target, acc);
+        while (stacks.valueTop > arguments) popValue(stacks);
+        if (failed) return failProgram(stacks, valueBase, pendingReferences);
+        break;
+      }
       case StepKind::Unary:
         applyPrefix(step->op, acc);
         break;

@@ -194,7 +194,7 @@ class Learner {
         if (!tokens_.at(pos_ + 1).is(TokenType::LeftParen)) return false;
         const int close = findClosingParen(tokens_, pos_ + 1);
         if (close < 0) return false;
-        if (token.is(TokenType::UserFunctionName) && call(token, close)) return true;
+        if (call(token, close)) return true;
         step.kind = StepKind::Operand;
         pos_ = close + 1;
         break;
@@ -206,14 +206,15 @@ class Learner {
     return true;
   }
 
-  // A user function call at pos_ whose ")" is at close, as the steps of its arguments,
-  // each by-value one followed by an Argument step, each ByRef one a Reference step,
-  // and a Call step. Only when every by-value argument is an expression that ends at
-  // its "," or at the ")", every ByRef one a variable with or without subscripts that
-  // ends there, and the function takes that many arguments; otherwise nothing is
-  // written and the call stays an Operand, so its errors (a wrong count, a ByRef
-  // argument that is no variable) stay the reader's.
+  // A call at pos_ whose ")" is at close, as the steps of its arguments, each by-value
+  // one followed by an Argument step, each ByRef one (of a user function) a Reference
+  // step, and a Call or CallBuiltin step. Only when every by-value argument is an
+  // expression that ends at its "," or at the ")", every ByRef one a variable with or
+  // without subscripts that ends there, and the function takes that many arguments;
+  // otherwise nothing is written and the call stays an Operand, so its errors (a wrong
+  // count, a ByRef argument that is no variable) stay the reader's.
   bool call(const Token& name, int close) {
+    const bool builtin = name.is(TokenType::Builtin);
     const size_t mark = steps_.size();
     const int32_t keptTarget = lastTarget_;
     const int namePos = pos_;
@@ -223,7 +224,7 @@ class Learner {
     bool learned = true;
     if (pos_ < close) {
       for (;;) {
-        if (byRefParameter(state_, name, count)) {
+        if (!builtin && byRefParameter(state_, name, count)) {
           if (!reference(close)) {
             learned = false;
             break;
@@ -246,8 +247,8 @@ class Learner {
         ++pos_;
       }
     }
-    if (learned && learnableCall(state_, name, count)) {
-      ExpressionStep step = stepOf(StepKind::Call);
+    if (learned && (builtin ? learnableBuiltinCall(state_, name, count) : learnableCall(state_, name, count))) {
+      ExpressionStep step = stepOf(builtin ? StepKind::CallBuiltin : StepKind::Call);
       step.token = &name;
       step.position = namePos;
       step.target = count;
@@ -386,7 +387,8 @@ class Learner {
 bool isLoad(StepKind kind) {
   switch (kind) {
     case StepKind::Int32: case StepKind::Int64: case StepKind::Double: case StepKind::String:
-    case StepKind::Variable: case StepKind::Operand: case StepKind::Call: case StepKind::Constant:
+    case StepKind::Variable: case StepKind::Operand: case StepKind::Call: case StepKind::CallBuiltin:
+    case StepKind::Constant:
     case StepKind::CompareVariableVariable: case StepKind::CompareVariableLiteral: case StepKind::CompareVariableText:
       return true;
     default:

@@ -9,10 +9,10 @@
 // the odd shapes the parser accepts anyway) keeps being parsed every time, so its
 // errors and its quirks stay as they are. Operands are still read by the evaluator's
 // own readers, which report their errors at the same columns and in the same order,
-// except a call of a user function: its by-value arguments' steps are learned in
-// place, each followed by an Argument step, a ByRef argument that is a variable or an
-// element becomes a Reference step, and a Call step binds them, so a call costs no
-// token reading.
+// except a call: its by-value arguments' steps are learned in place, each followed by
+// an Argument step, a ByRef argument of a user function that is a variable or an
+// element becomes a Reference step, and a Call or CallBuiltin step takes them, so a
+// call costs no token reading.
 //
 // A literal operand of a binary operator travels with the operator's step instead of
 // being loaded and spilled: on the right always, a number on the left too (reading a
@@ -109,6 +109,7 @@ enum class StepKind : uint8_t {
                 // value stack
   Call,         // a user function called with the last `target` arguments on the value
                 // stack, the last `references` of the argument references its ByRef ones
+  CallBuiltin,  // a built-in called with the last `target` arguments on the value stack
   AndJump,      // AND: when the accumulator is false, it becomes 0 and the run goes on at target
   OrJump,       // OR: when the accumulator is true, it becomes 1 and the run goes on at target
 };

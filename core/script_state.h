@@ -59,6 +59,12 @@ void expandVariables(ScriptState& state, Variant& text);
 // A built-in call: pos on the Builtin token; on success pos is after its ")". True
 // after a reported error.
 bool callBuiltinAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& result);
+// Whether the built-in `name` takes `count` arguments, so that its call can run from
+// arguments the evaluator has already read.
+bool learnableBuiltinCall(ScriptState& state, const Token& name, int count);
+// Such a call, run as callBuiltinAt runs it once its arguments are read: the values
+// are moved out. True after a reported error or when the script stopped inside it.
+bool callBuiltinWith(ScriptState& state, const Token& name, Variant* arguments, int count, Variant& result);
 // A user function call: pos on the UserFunctionName token; on success pos is after its
 // ")" and its value is in result. True after a reported error.
 bool callFunctionAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& result);

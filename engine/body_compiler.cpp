@@ -145,12 +145,13 @@ class BodyCompiler {
   }
 
   // How the statement at pos runs: an assignment by itself, a line that is just one
-  // call of a user function as the expression it is (the call can then be learned),
-  // anything else through the statement executor.
+  // call of a user function or a built-in as the expression it is (the call can then
+  // be learned), anything else through the statement executor.
   static BodyOp statementOp(const TokenList& tokens, int pos) {
     const Token& first = tokens.at(pos);
     if (first.is(TokenType::Variable)) return BodyOp::Assign;
-    if (first.is(TokenType::UserFunctionName) && tokens.at(pos + 1).is(TokenType::LeftParen)) {
+    if ((first.is(TokenType::UserFunctionName) || first.is(TokenType::Builtin)) &&
+        tokens.at(pos + 1).is(TokenType::LeftParen)) {
       const int close = findClosingParen(TokenRange(tokens), pos + 1);
       if (close > 0 && tokens.at(close + 1).is(TokenType::EndOfLine)) return BodyOp::CallLine;
     }

@@ -27,6 +27,17 @@ struct ArgumentList {
   }
 };
 
+// The call once its arguments are in the list and their number is checked.
+bool runHandler(Engine& engine, const BuiltinEntry& entry, VariantList& args, Variant& result) {
+  result.setInt32(1);
+  engine.error = 0;
+  engine.extended = 0;
+  if (entry.handler(engine, args, result) != 0) return true;
+  // Call, and every wait that runs events, can run script code that stops the script;
+  // the rest of the caller's expression must not run after that.
+  return engine.runState == RunState::Stopped;
+}
+
 }  // namespace
 
 bool callBuiltinAt(ScriptState& state, const TokenRange& tokens, int& pos, Variant& result) {
@@ -55,13 +66,20 @@ bool callBuiltinAt(ScriptState& state, const TokenRange& tokens, int& pos, Varia
     return reportError(engine, MessageId::WrongParameterCount, name.column);
   }
   pos = close + 1;
-  result.setInt32(1);
-  engine.error = 0;
-  engine.extended = 0;
-  if (entry.handler(engine, args, result) != 0) return true;
-  // Call, and every wait that runs events, can run script code that stops the script;
-  // the rest of the caller's expression must not run after that.
-  return engine.runState == RunState::Stopped;
+  return runHandler(engine, entry, args, result);
+}
+
+bool learnableBuiltinCall(ScriptState&, const Token& name, int count) {
+  const BuiltinEntry& entry = builtinEntry(name.int32);
+  return count >= entry.minArgs && count <= entry.maxArgs;
+}
+
+bool callBuiltinWith(ScriptState& state, const Token& name, Variant* arguments, int count, Variant& result) {
+  Engine& engine = static_cast<Engine&>(state);
+  ArgumentList list(engine);
+  VariantList& args = list.args;
+  for (int i = 0; i < count; ++i) args.append(std::move(arguments[i]));
+  return runHandler(engine, builtinEntry(name.int32), args, result);
 }
 
 }  // namespace zarnik

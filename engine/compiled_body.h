@@ -1,7 +1,7 @@
 // Compiled bodies: the main body and each function body turned, once before the run,
 // into a list of instructions over the lines' cached tokens. Blocks become jumps, so
 // a run neither rescans for partner lines nor keeps block records. Assignments run
-// through the executor's own assignment, a line that only calls a user function as an
+// through the executor's own assignment, a line that only calls a function as an
 // expression (so the call is learned with it), and the other statements through the
 // statement executor, each from the token position the instruction names. Every body
 // is compiled, whatever its shape or size.
@@ -21,7 +21,7 @@ struct Engine;
 enum class BodyOp : uint8_t {
   Statement,    // the statement at pos, through the statement executor
   Assign,       // an assignment whose target is the Variable token at pos
-  CallLine,     // a line that is one call of a user function at pos, its value dropped
+  CallLine,     // a line that is one call of a user function or a built-in at pos, its value dropped
   Report,       // a fatal error: message a at column b
   Jump,         // to target
   Condition,    // the condition at pos, checked by `check`; to target when false
