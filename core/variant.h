@@ -154,6 +154,8 @@ class Variant {
   // --- reading ---
   VariantType type() const { return type_; }
   bool isInt32() const { return type_ == VariantType::Int32; }
+  // The number of an Int32 as it is held: only when isInt32().
+  int32_t int32() const { return payload_.int32; }
   bool isInt64() const { return type_ == VariantType::Int64; }
   bool isDouble() const { return type_ == VariantType::Double; }
   bool isNumber() const {

@@ -20,6 +20,10 @@ bool expectEnd(Engine& engine, const TokenList& tokens, int pos) {
 }
 
 bool forContinues(const Variant& variable, const Variant& limit, const Variant& step) {
+  if (variable.isInt32() && limit.isInt32() && step.isInt32()) {
+    // The usual loop over integers, decided without the general comparison.
+    return step.int32() < 0 ? variable.int32() >= limit.int32() : variable.int32() <= limit.int32();
+  }
   static const Variant zero;
   const int order = variable.order(limit);
   if (step.lessThan(zero)) return order == 1 || order == 0;
