@@ -32,13 +32,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "remote_item_records.h"
 
 namespace {
 
@@ -121,34 +122,6 @@ void listChildren(HWND window, int depth) {
 
 void settle() { Sleep(150); }
 
-// A tree-view item record as a 32-bit process lays it out: this driver is a 64-bit
-// program, and a 32-bit program's tree view reads the record in its own width.
-struct TreeItem32 {
-  UINT mask;
-  uint32_t hItem;
-  UINT state;
-  UINT stateMask;
-  uint32_t pszText;
-  int cchTextMax;
-  int iImage;
-  int iSelectedImage;
-  int cChildren;
-  uint32_t lParam;
-};
-
-// Lays out in `into` the record that asks for an item's text to be written at text,
-// in the width of Record; the size of the record.
-template <typename Record>
-SIZE_T textRequest(HTREEITEM item, uintptr_t text, int capacity, void* into) {
-  Record request{};
-  request.mask = TVIF_TEXT;
-  request.hItem = (decltype(request.hItem))(reinterpret_cast<uintptr_t>(item));
-  request.pszText = (decltype(request.pszText))(text);
-  request.cchTextMax = capacity;
-  std::memcpy(into, &request, sizeof request);
-  return sizeof request;
-}
-
 // The text of the item a tree view of another process has selected; "(none)" when
 // nothing is selected. The item is read through a buffer in that process.
 std::string selectedTreeItem(HWND tree) {
@@ -156,23 +129,23 @@ std::string selectedTreeItem(HWND tree) {
   if (!item) return "(none)";
   DWORD processId = 0;
   GetWindowThreadProcessId(tree, &processId);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_LIMITED_INFORMATION,
-                               FALSE, processId);
+  const bool narrow = isWindowOf32BitProcess(tree);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
   if (!process) return "(unreadable)";
-  BOOL emulated = FALSE;
-  const bool narrow = IsWow64Process(process, &emulated) && emulated;
   constexpr SIZE_T TextSize = 520;
   constexpr SIZE_T RecordRoom = sizeof(TVITEMA);  // the wider of the two layouts
-  static_assert(sizeof(TreeItem32) <= RecordRoom);
   auto* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, RecordRoom + TextSize, MEM_COMMIT, PAGE_READWRITE));
   std::string text = "(unreadable)";
   if (remote) {
-    unsigned char request[RecordRoom] = {};
-    const uintptr_t remoteText = reinterpret_cast<uintptr_t>(remote + RecordRoom);
-    const SIZE_T size = narrow ? textRequest<TreeItem32>(item, remoteText, static_cast<int>(TextSize), request)
-                               : textRequest<TVITEMA>(item, remoteText, static_cast<int>(TextSize), request);
+    auto askFor = [&](auto request) {
+      request.mask = TVIF_TEXT;
+      request.hItem = remoteField<decltype(request.hItem)>(item);
+      request.pszText = remoteField<decltype(request.pszText)>(remote + RecordRoom);
+      request.cchTextMax = static_cast<int>(TextSize);
+      return WriteProcessMemory(process, remote, &request, sizeof request, nullptr) != 0;
+    };
     char buffer[TextSize + 1] = {};
-    if (WriteProcessMemory(process, remote, request, size, nullptr) &&
+    if ((narrow ? askFor(TreeItem32{}) : askFor(TVITEMA{})) &&
         SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
         ReadProcessMemory(process, remote + RecordRoom, buffer, TextSize, nullptr)) {
       text = buffer;

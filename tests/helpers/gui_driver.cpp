@@ -53,7 +53,6 @@
 #include <commctrl.h>
 
 #include <cctype>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +60,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "remote_item_records.h"
 
 namespace {
 
@@ -212,36 +213,6 @@ RECT clientRectOf(HWND child) {
   return area;
 }
 
-// A list-view item record as a 32-bit process lays it out: this driver is a 64-bit
-// program, and a 32-bit target's list view reads the record in its own width.
-struct ListViewItem32 {
-  UINT mask;
-  int iItem;
-  int iSubItem;
-  UINT state;
-  UINT stateMask;
-  uint32_t pszText;
-  int cchTextMax;
-  int iImage;
-  uint32_t lParam;
-  int iIndent;
-};
-
-bool isProcess32Bit(HANDLE process) {
-  BOOL emulated = FALSE;
-  return sizeof(void*) == 4 || (IsWow64Process(process, &emulated) && emulated);
-}
-
-bool isControl32Bit(HWND control) {
-  DWORD processId = 0;
-  GetWindowThreadProcessId(control, &processId);
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (!process) return false;
-  const bool narrow = isProcess32Bit(process);
-  CloseHandle(process);
-  return narrow;
-}
-
 // Reads what a control writes into a buffer of its own process. With text, the
 // record's pszText points just after the record, inside the same block, and what the
 // control wrote there comes back in text.
@@ -258,7 +229,7 @@ bool askWithBuffer(HWND control, UINT message, WPARAM wParam, Record& record, LR
   bool done = false;
   if (remote) {
     if constexpr (requires { record.pszText; }) {
-      if (text) record.pszText = (decltype(record.pszText))(reinterpret_cast<uintptr_t>(remote + sizeof(Record)));
+      if (text) record.pszText = remoteField<decltype(record.pszText)>(remote + sizeof(Record));
     }
     done = WriteProcessMemory(process, remote, &record, sizeof record, nullptr) != 0;
     if (done) {
@@ -483,7 +454,7 @@ void step(const std::string& line, std::istream& steps) {
       item.cchTextMax = 4096;
       return askWithBuffer(control(id), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), item, result, &text);
     };
-    if (!(isControl32Bit(control(id)) ? ask(ListViewItem32{}) : ask(LVITEMA{}))) fail("cannot read the list view");
+    if (!(isWindowOf32BitProcess(control(id)) ? ask(ListViewItem32{}) : ask(LVITEMA{}))) fail("cannot read the list view");
     std::printf("item-text %d %d %s\n", row, column, text.c_str());
   } else if (command == "date" || command == "time") {
     int id = 0;
