@@ -168,6 +168,8 @@ int builtinDirMove(Engine&, VariantList& args, Variant& result) {
   const bool overwrite = args[2].toDouble() != 0;
   const bool destinationExists = paths::exists(destination);
   if (destinationExists && !overwrite) return 0;
+  // Overwrite replaces a folder's contents; a file of that name is never given up for it.
+  if (destinationExists && !paths::isDirectory(destination)) return 0;
   if (paths::onDifferentVolumes(source, destination)) {
     // The source goes only after every file has been copied in full.
     result.setInt32(copyDirectory(source, destination, true, true) && removeTree(source) ? 1 : 0);
