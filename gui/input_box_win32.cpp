@@ -54,8 +54,8 @@ void layOut(HWND dialog, int32_t clientWidth, int32_t clientHeight) {
 void initialise(HWND dialog, InputBoxCall& call) {
   SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(call.smallIcon));
   SetWindowTextA(dialog, call.title.c_str());
-  // The template's prompt is a placeholder: an empty prompt shows nothing.
-  SetDlgItemTextA(dialog, IDC_INPUT_PROMPT, call.prompt.c_str());
+  // An empty prompt leaves the template's own text in place.
+  if (!call.prompt.empty()) SetDlgItemTextA(dialog, IDC_INPUT_PROMPT, call.prompt.c_str());
   HWND entry = GetDlgItem(dialog, IDC_INPUT_ENTRY);
   if (!call.defaultText.empty()) SetWindowTextA(entry, call.defaultText.c_str());
   if (call.options.passwordChar != 0) {
