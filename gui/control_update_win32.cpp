@@ -188,10 +188,13 @@ void setMenuItemState(const GuiWindow& window, const GuiControl& item, int32_t i
   DrawMenuBar(window.window);
 }
 
-void setTreeItemState(const GuiControl& item, int32_t state) {
+// True when the item did something with the state.
+bool setTreeItemState(const GuiControl& item, int32_t state) {
   HWND tree = item.partner;
-  if (!tree || !item.treeItem) return;
+  if (!tree || !item.treeItem) return false;
+  bool acted = false;
   if (hasStyle(tree, TVS_CHECKBOXES) && (state & (1 | 4))) {
+    acted = true;
     TVITEMA change{};
     change.mask = TVIF_STATE | TVIF_HANDLE;
     change.hItem = item.treeItem;
@@ -199,9 +202,16 @@ void setTreeItemState(const GuiControl& item, int32_t state) {
     change.state = INDEXTOSTATEIMAGEMASK(state == 1 ? 2 : 1);
     SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&change));
   }
-  if (state & ExpandBit) SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item.treeItem));
+  if (state & ExpandBit) {
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item.treeItem));
+    acted = true;
+  }
   // An item has no window to focus: focus means selecting it.
-  if (state & FocusBit) SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item.treeItem));
+  if (state & FocusBit) {
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item.treeItem));
+    acted = true;
+  }
+  return acted;
 }
 
 void selectTabPage(GuiWindow& window, const GuiControl& item) {
@@ -211,7 +221,8 @@ void selectTabPage(GuiWindow& window, const GuiControl& item) {
   if (window.shown || !window.tabDefinitionOpen) showTabPage(window, item.tabPage);
 }
 
-// Acts on the kind's own state bits; true when the kind did something with them.
+// Acts on the kind's own state bits; true only when the control did something with
+// them (a check box given none of its check bits did nothing).
 bool applyKindState(GuiWindow& window, const ControlRef& ref, int32_t state) {
   GuiControl& control = *ref.control;
   const int32_t low = state & 7;
@@ -226,25 +237,26 @@ bool applyKindState(GuiWindow& window, const ControlRef& ref, int32_t state) {
       }
       return true;
     case ControlKind::TabItem:
-      if (state & 16) selectTabPage(window, control);
+      if (!(state & 16)) return false;
+      selectTabPage(window, control);
       return true;
     case ControlKind::MenuItem:
       setMenuItemState(window, control, ref.id, state);
       return true;
     case ControlKind::TreeViewItem:
-      setTreeItemState(control, state);
-      return true;
+      return setTreeItemState(control, state);
     case ControlKind::Button:
-      if (state & DefaultButtonBit) {
-        SendMessageA(window.window, DM_SETDEFID, static_cast<WPARAM>(ref.id), 0);
-        if (GetFocus() == control.window) SetFocus(control.window);
-      }
+      if (!(state & DefaultButtonBit)) return false;
+      SendMessageA(window.window, DM_SETDEFID, static_cast<WPARAM>(ref.id), 0);
+      if (GetFocus() == control.window) SetFocus(control.window);
       return true;
     case ControlKind::Checkbox:
-      if (low != 0) SendMessageA(control.window, BM_SETCHECK, static_cast<WPARAM>(low & 3), 0);
+      if (low == 0) return false;
+      SendMessageA(control.window, BM_SETCHECK, static_cast<WPARAM>(low & 3), 0);
       return true;
     case ControlKind::Radio:
-      if (low != 0) setRadioGroup(window, ref.slot, low & 3);
+      if (low == 0) return false;
+      setRadioGroup(window, ref.slot, low & 3);
       return true;
     default:
       return false;
