@@ -437,9 +437,12 @@ int createControl(Engine& engine, const ControlRequest& request, Variant& result
   const int32_t id = controlId(window, slot);
 
   if (request.kind == ControlKind::Menu || request.kind == ControlKind::MenuItem) {
+    // The window gets its bar with its first menu or menu item, wherever that goes (a
+    // context menu too), and keeps it.
     if (!window.menuBar) {
       window.menuBar = CreateMenu();
       window.lastMenu = window.menuBar;
+      window.menuBarAttached = window.menuBar && SetMenu(window.window, window.menuBar) != 0;
     }
     control.state = 0;
   } else {

@@ -6,16 +6,10 @@ namespace zarnik {
 namespace {
 
 // The menu that a menu or menu item goes into: the window's menu bar for -1, else the
-// menu of a control of the same window. The bar is put on the window when the first
-// entry goes into it, so a window whose menus are all context menus shows no bar.
+// menu of a control of the same window.
 HMENU containingMenu(ControlCreation& c, int32_t menuId) {
   GuiWindow& window = c.window;
-  if (menuId == -1) {
-    if (window.menuBar && !window.menuBarAttached) {
-      window.menuBarAttached = SetMenu(window.window, window.menuBar) != 0;
-    }
-    return window.menuBar;
-  }
+  if (menuId == -1) return window.menuBar;
   const ControlRef parent = findControl(menuId);
   if (!parent || parent.window != &window || parent.control == &c.control) return nullptr;
   HMENU menu = parent.control->menu;
