@@ -123,10 +123,8 @@ std::string systemErrorText(DWORD code) {
   char text[MessageBufferSize + 1] = {};
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                       text, sizeof text, nullptr);
-  std::string reason(text, length);
-  // The system ends its texts with a line end of its own.
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
-  return reason;
+  // As the system gives it, with the line end it puts after its texts.
+  return std::string(text, length);
 }
 
 std::wstring wideText(const std::string& text) {
