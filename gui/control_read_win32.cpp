@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "gui/gui_builtins.h"
 #include "gui/gui_model_win32.h"
+#include "gui/message_pointers_win32.h"
 
 namespace zarnik {
 namespace {
@@ -194,16 +195,23 @@ int builtinGUICtrlRead(Engine&, VariantList& args, Variant& result) {
   return 0;
 }
 
-int builtinGUICtrlSendMsg(Engine&, VariantList& args, Variant& result) {
+int builtinGUICtrlSendMsg(Engine& engine, VariantList& args, Variant& result) {
   const ControlRef ref = findControl(args[0].toInt32());
   if (!ref || !ref.control->window) {
     result.setInt32(0);
     return 0;
   }
+  const UINT message = static_cast<UINT>(args[1].toInt32());
   MessageArgument wParam(args[2]);
   MessageArgument lParam(args[3]);
-  setNumber(result, SendMessageA(ref.control->window, static_cast<UINT>(args[1].toInt32()), wParam.value,
-                                 static_cast<LPARAM>(lParam.value)));
+  // A number where the message reads a pointer must point at memory of this process.
+  if ((!args[2].isString() && !pointerParameterUsable(message, MessageParameter::WParam, wParam.value)) ||
+      (!args[3].isString() && !pointerParameterUsable(message, MessageParameter::LParam, lParam.value))) {
+    setError(engine, 1);
+    result.setInt32(0);
+    return 0;
+  }
+  setNumber(result, SendMessageA(ref.control->window, message, wParam.value, static_cast<LPARAM>(lParam.value)));
   return 0;
 }
 
@@ -218,6 +226,11 @@ int builtinGUICtrlRecvMsg(Engine& engine, VariantList& args, Variant& result) {
   HWND control = ref.control->window;
   const UINT message = static_cast<UINT>(args[1].toInt32());
   const WPARAM wParam = static_cast<WPARAM>(args.count() > 2 ? args[2].toInt64() : 0);
+  if (type != 0 && !pointerParameterUsable(message, MessageParameter::WParam, wParam)) {
+    setError(engine, 1);
+    result.setInt32(0);
+    return 0;
+  }
   LRESULT answer = 0;
   if (type == 0) {
     uint64_t first = 0;
