@@ -13,6 +13,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 TIMEOUT = 120  # a first Wine start on a loaded machine; a hang is what this catches
@@ -34,6 +35,12 @@ def main():
         "split.zrk": "#include <words.zrk>\nConsoleWrite(Word() & @CRLF)\n",
         "lib/words.zrk": "Func Word()\n    Return 'from the library'\nEndFunc\n",
         "broken.zrk": "ConsoleWrite('x')\nNoSuchFunction()\nWhile 1\n",
+        "slow.zrk": "Sleep(2500)\nConsoleWrite('slow ' & $CmdLine[1] & @CRLF)\nExit $CmdLine[1]\n",
+        "window.zrk": "GUICreate('side by side', 200, 100)\nGUISetState()\nSleep(4000)\n"
+                      "ConsoleWrite('window ' & WinExists('side by side') & @CRLF)\n",
+        "notepad.zrk": "$pid = Run('notepad.exe')\nWinWait('Untitled - Notepad', '', 20)\n"
+                       "ConsoleWrite('started ' & ($pid > 0) & ' ' & WinExists('Untitled - Notepad') & @CRLF)\n"
+                       "WinClose('Untitled - Notepad')\nProcessWaitClose($pid, 10)\n",
     }
     for name, text in scripts.items():
         (folder / name).write_text(text, encoding="latin-1")
@@ -78,6 +85,32 @@ def main():
     no_display = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     code, out, err = command(zarnik, "run", "--show", str(folder / "arguments.zrk"), env=no_display)
     expect("run --show without a display", (code, "DISPLAY is not set" in err), (2, True))
+
+    # Commands started on their own (as from terminals side by side, not under this
+    # test's display) share the prefix's display; none ends another's programs.
+    alone = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "ZARNIK_DISPLAY_STARTED")}
+
+    def start(*words):
+        return subprocess.Popen([zarnik, *words], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=alone)
+
+    def finish(process):
+        out, err = process.communicate(timeout=TIMEOUT)
+        return process.returncode, out.decode("latin-1").replace("\r\n", "\n"), err.decode("latin-1")
+
+    together = [start("run", str(folder / "slow.zrk"), str(n)) for n in (3, 4, 5)]
+    gui = start("run", str(folder / "window.zrk"))
+    time.sleep(1.5)
+    code, out, err = finish(start("run", str(folder / "arguments.zrk"), "beside"))
+    expect("a run beside running ones", (code, out), (3, "1 beside\n"))
+    for n, process in zip((3, 4, 5), together):
+        code, out, err = finish(process)
+        expect(f"run {n} of three started together", (code, out), (n, f"slow {n}\n"))
+    code, out, err = finish(gui)
+    expect("a GUI script while others came and went", (code, out), (0, "window 1\n"))
+
+    # The packed script's own name never shadows a program it starts.
+    code, out, err = command(zarnik, "run", str(folder / "notepad.zrk"))
+    expect("a script named like the program it starts", (code, out.replace("\r\n", "\n")), (0, "started 1 1\n"))
 
     for problem in problems:
         print("FAIL " + problem)
