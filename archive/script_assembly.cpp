@@ -240,4 +240,39 @@ bool assembleScript(const std::string& path, const std::vector<std::string>& lib
   return errors.size() == errorsBefore;
 }
 
+namespace {
+
+// `path` below `folder`, as a relative path; empty when it is not below it.
+fs::path below(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  if (relative.empty() || *relative.begin() == "..") return {};
+  return relative;
+}
+
+std::string windowsSeparators(std::string name) {
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
+}
+
+}  // namespace
+
+void nameSourcesForAnotherMachine(AssembledScript& script, const std::vector<std::string>& libraryFolders) {
+  auto& files = script.sources.files;
+  if (files.empty()) return;
+  const fs::path mainFolder = identity(fs::path(files[0])).parent_path();
+  for (std::string& file : files) {
+    const fs::path path = identity(fs::path(file));
+    fs::path name = below(path, mainFolder);
+    for (size_t i = 0; name.empty() && i < libraryFolders.size(); ++i) {
+      const fs::path folder = identity(fs::path(libraryFolders[i]));
+      const fs::path inside = below(path, folder);
+      if (!inside.empty()) name = folder.filename() / inside;
+    }
+    if (name.empty()) name = path.filename();
+    file = windowsSeparators(name.string());
+  }
+}
+
 }  // namespace zarnik

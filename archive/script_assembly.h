@@ -33,4 +33,10 @@ struct AssemblyError {
 bool assembleScript(const std::string& path, const std::vector<std::string>& libraryFolders, AssembledScript& script,
                     std::vector<AssemblyError>& errors);
 
+// Names the files of `script.sources` as they mean something on the machine a packed
+// script runs on: the main script by its name, a file below its folder by the path
+// from there, a file of a library folder by that folder's name and the path inside it
+// ("lib\strings.zrk"), any other by its name; with Windows separators.
+void nameSourcesForAnotherMachine(AssembledScript& script, const std::vector<std::string>& libraryFolders);
+
 }  // namespace zarnik

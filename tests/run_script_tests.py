@@ -94,7 +94,8 @@ In NAME.out and NAME.dialog, {SCRIPT} stands for the full path of the running
 script (the packed executable under Wine, the .zrk natively: @ScriptFullPath, and
 the file of error reports when the archive has no record of source lines),
 {SOURCE} for the full path of the .zrk, {SOURCEDIR} for its folder (the files of
-error reports) and {DIR} for the folder of the test's working files.
+error reports; under Wine, where the packer names them for another machine, {SOURCE}
+is the script's name and {SOURCEDIR}/PATH.zrk the path from its folder) and {DIR} for the folder of the test's working files.
 
 Natively, every script is also checked with zarnik-check (--checker): its output
 must be that of NAME.check with exit code 1, or nothing with exit code 0 when there
@@ -181,10 +182,14 @@ def windows_path(path: Path) -> str:
     return "Z:" + str(path.resolve()).replace("/", "\\")
 
 
-def expected_text(path: Path, script_path: str, work_dir: str, source: Path) -> str:
-    text = path.read_bytes().decode("latin-1")
-    return (text.replace("{SCRIPT}", script_path).replace("{DIR}", work_dir)
-            .replace("{SOURCEDIR}", str(source.parent)).replace("{SOURCE}", str(source)))
+def expected_text(path: Path, script_path: str, work_dir: str, source: Path, packed=False) -> str:
+    """A packed script names its files as the packer recorded them for another machine:
+    the script by its name, the files below its folder from there, with backslashes."""
+    text = path.read_bytes().decode("latin-1").replace("{SCRIPT}", script_path).replace("{DIR}", work_dir)
+    if packed:
+        text = re.sub(r"\{SOURCEDIR\}/(\S+?\.zrk)", lambda m: m.group(1).replace("/", "\\"), text)
+        return text.replace("{SOURCE}", source.name)
+    return text.replace("{SOURCEDIR}", str(source.parent)).replace("{SOURCE}", str(source))
 
 
 def expected_file(script: Path, suffix: str, width: str) -> Path:
@@ -506,7 +511,7 @@ class Runner:
                                     capture_output=True, timeout=timeout, cwd=test_dir)
             problems += compare(name, "output", helper.stdout.decode("latin-1").replace("\r\n", "\n"), actual)
         elif expected_out.exists():
-            problems += compare(name, "output", expected_text(expected_out, reported_path, work_dir, origin), actual)
+            problems += compare(name, "output", expected_text(expected_out, reported_path, work_dir, origin, not native), actual)
         elif actual:
             problems.append(f"unexpected output: {actual!r}")
         if receiver:
@@ -514,12 +519,12 @@ class Runner:
             expected_received = expected_file(script, ".received", self.args.width)
             if expected_received.exists():
                 problems += compare(name, "receiver output",
-                                    expected_text(expected_received, reported_path, work_dir, origin), received)
+                                    expected_text(expected_received, reported_path, work_dir, origin, not native), received)
         if companion:
             problems += companion.finish(timeout)
         expected_err = script.with_suffix(".err")
         if native and expected_err.exists():
-            problems += compare(name, "standard error", expected_text(expected_err, reported_path, work_dir, origin),
+            problems += compare(name, "standard error", expected_text(expected_err, reported_path, work_dir, origin, not native),
                                 result.stderr.decode("latin-1"))
         want_exit = int(options["exit"])
         if result.returncode != want_exit:
@@ -538,14 +543,14 @@ class Runner:
                 helper_out = b""
             expected_helper = expected_file(script, suffix, self.args.width)
             if expected_helper.exists():
-                problems += compare(name, what, expected_text(expected_helper, reported_path, work_dir, origin),
+                problems += compare(name, what, expected_text(expected_helper, reported_path, work_dir, origin, not native),
                                     helper_out.decode("latin-1").replace("\r\n", "\n"))
         if driver:
             driver_out = driver.finish(timeout)
             problems += driver.problems
             expected_driver = expected_file(script, ".driver", self.args.width)
             if expected_driver.exists():
-                problems += compare(name, "driver output", expected_text(expected_driver, reported_path, work_dir, origin),
+                problems += compare(name, "driver output", expected_text(expected_driver, reported_path, work_dir, origin, not native),
                                     driver_out)
             elif driver_out:
                 problems.append(f"unexpected driver output: {driver_out!r}")
@@ -559,7 +564,7 @@ class Runner:
             target_outputs.append(output.decode("latin-1").replace("\r\n", "\n"))
         expected_target = script.with_suffix(".target")
         if target_outputs and expected_target.exists():
-            problems += compare(name, "target output", expected_text(expected_target, reported_path, work_dir, origin),
+            problems += compare(name, "target output", expected_text(expected_target, reported_path, work_dir, origin, not native),
                                 target_outputs[0])
         for entry in options["expect-files"]:
             file_name, _, fixture = entry.partition("=")

@@ -2,14 +2,17 @@
 // the script installs with FileInstall.
 //
 //   zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]
-//               [--include-dir DIR ...] [--no-check]
+//               [--include-dir DIR ...] [--no-check] [--full-source-paths]
 //
 // The script is stored as the member ">ZARNIK SCRIPT<", with the files it includes
 // put in place of their #include lines and a record of the file and line every part
 // came from; each --file is stored under the name the script will pass to
 // FileInstall, with the file's times. A script that the run-time would refuse before
 // running it is not packed: every such error is named ("file:line:column: message"),
-// unless --no-check asks for the script as it is (tests of those very errors).
+// unless --no-check asks for the script as it is (tests of those very errors). The
+// record names files as they mean something where the exe runs (the main script by
+// its name, the others from its folder or their library folder's name); with
+// --full-source-paths, by their full paths on this machine (for runs here).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,7 +33,7 @@ using zarnik::ArchiveMember;
 
 constexpr char Usage[] =
     "usage: zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]\n"
-    "                   [--include-dir DIR ...] [--no-check]\n";
+    "                   [--include-dir DIR ...] [--no-check] [--full-source-paths]\n";
 
 struct FileMemberArgument {
   std::string name;
@@ -44,6 +47,7 @@ struct Arguments {
   std::vector<FileMemberArgument> files;
   std::vector<std::string> includeFolders;
   bool check = true;
+  bool fullSourcePaths = false;
 };
 
 int fail(const std::string& message) {
@@ -56,6 +60,10 @@ bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& er
     std::string option = argv[i];
     if (option == "--no-check") {
       arguments.check = false;
+      continue;
+    }
+    if (option == "--full-source-paths") {
+      arguments.fullSourcePaths = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -193,6 +201,7 @@ int main(int argc, char** argv) {
     if (!loadMember(file.name, file.path, members.back(), error)) return fail(error);
   }
 
+  if (!arguments.fullSourcePaths) zarnik::nameSourcesForAnotherMachine(script, arguments.includeFolders);
   zarnik::ArchiveLayout layout;
   layout.key = zarnik::randomArchiveKey();
   std::string archive;

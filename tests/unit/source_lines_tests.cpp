@@ -191,6 +191,21 @@ TEST_CASE("include problems are refused, each with its file and line") {
   CHECK(assembleScript(other.path("main.zrk"), {}, script, errors));
 }
 
+TEST_CASE("a packed script names its files as they mean something on another machine") {
+  Sources sources(Files{{"scripts/main.zrk", "#include \"helpers.zrk\"\n#include \"sub/deep.zrk\"\n#include <strings.zrk>\n"
+                                             "#include \"../outside.zrk\"\n"},
+                        {"scripts/helpers.zrk", "\n"},
+                        {"scripts/sub/deep.zrk", "\n"},
+                        {"shared/lib/strings.zrk", "\n"},
+                        {"outside.zrk", "\n"}});
+  AssembledScript script;
+  std::vector<AssemblyError> errors;
+  REQUIRE(assembleScript(sources.path("scripts/main.zrk"), {sources.path("shared/lib")}, script, errors));
+  nameSourcesForAnotherMachine(script, {sources.path("shared/lib")});
+  CHECK(script.sources.files ==
+        std::vector<std::string>{"main.zrk", "helpers.zrk", "sub\\deep.zrk", "lib\\strings.zrk", "outside.zrk"});
+}
+
 TEST_CASE("the source map's byte form round-trips and refuses anything inconsistent") {
   SourceMap map;
   map.files = {"/src/main.zrk", "/src/lib/helpers.zrk"};
