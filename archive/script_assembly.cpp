@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "core/script_loader.h"
 
@@ -89,8 +90,9 @@ std::string fullPath(const fs::path& path) {
 
 class Assembler {
  public:
-  Assembler(const std::vector<std::string>& folders, AssembledScript& script, std::vector<AssemblyError>& errors)
-      : folders_(folders), script_(script), errors_(errors) {}
+  Assembler(const std::vector<std::string>& folders, AssembledScript& script, std::vector<AssemblyError>& errors,
+            int codePage)
+      : folders_(folders), script_(script), errors_(errors), codePage_(codePage) {}
 
   void assemble(const fs::path& path) {
     std::string text;
@@ -98,6 +100,7 @@ class Assembler {
       errors_.push_back({path.string(), 0, "cannot read the script"});
       return;
     }
+    if (!inCodePage(path, text)) return;
     enter(path, path);
     expand(text, 0, path, true);
     chain_.pop_back();
@@ -209,7 +212,7 @@ class Assembler {
         // Included already: once is enough, so two files may share a third.
       } else if (!readWholeFile(found, included)) {
         errors_.push_back({display.string(), lineNumber, "cannot read the included file " + found.string()});
-      } else {
+      } else if (inCodePage(found, included)) {
         const int childIndex = enter(found, found);
         expand(included, childIndex, found, false);
         chain_.pop_back();
@@ -223,9 +226,25 @@ class Assembler {
     if (scanner.continuationPending()) out += "\r\n";  // an empty line continues nothing
   }
 
+  // A file's text in the code page the script runs in; false after naming each
+  // character that has no place there.
+  bool inCodePage(const fs::path& file, std::string& text) {
+    std::string converted;
+    std::vector<EncodingProblem> problems;
+    if (!scriptTextInCodePage(text, codePage_, converted, problems)) {
+      for (const EncodingProblem& problem : problems) {
+        errors_.push_back({file.string(), problem.line, problem.message, problem.column});
+      }
+      return false;
+    }
+    text = std::move(converted);
+    return true;
+  }
+
   const std::vector<std::string>& folders_;
   AssembledScript& script_;
   std::vector<AssemblyError>& errors_;
+  int codePage_;
   std::vector<fs::path> taken_;  // every file taken into the script
   std::vector<OpenFile> chain_;  // the files being expanded, outermost first
 };
@@ -233,10 +252,10 @@ class Assembler {
 }  // namespace
 
 bool assembleScript(const std::string& path, const std::vector<std::string>& libraryFolders, AssembledScript& script,
-                    std::vector<AssemblyError>& errors) {
+                    std::vector<AssemblyError>& errors, int codePage) {
   script = AssembledScript{};
   const size_t errorsBefore = errors.size();
-  Assembler(libraryFolders, script, errors).assemble(fs::path(path));
+  Assembler(libraryFolders, script, errors, codePage).assemble(fs::path(path));
   return errors.size() == errorsBefore;
 }
 

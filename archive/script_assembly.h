@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/script_encoding.h"
 #include "core/source_map.h"
 
 namespace zarnik {
@@ -26,12 +27,15 @@ struct AssemblyError {
   std::string file;
   int line = 0;
   std::string message;
+  int column = 0;  // 1-based; 0 when the message is about the line as a whole
 };
 
 // Assembles the script at `path`. Every missing, unreadable, malformed or cyclic
-// include is reported; false when there was any (the text is then incomplete).
+// include is reported, and every character of a UTF-8 file that `codePage` has no
+// place for (script_encoding.h); false when there was any (the text is then
+// incomplete).
 bool assembleScript(const std::string& path, const std::vector<std::string>& libraryFolders, AssembledScript& script,
-                    std::vector<AssemblyError>& errors);
+                    std::vector<AssemblyError>& errors, int codePage = DefaultScriptCodePage);
 
 // Names the files of `script.sources` as they mean something on the machine a packed
 // script runs on: the main script by its name, a file below its folder by the path

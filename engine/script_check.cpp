@@ -128,7 +128,16 @@ std::string formatFinding(const CheckFinding& finding) {
 }
 
 std::string formatAssemblyError(const AssemblyError& error) {
-  return error.file + ":" + std::to_string(error.line) + ": " + error.message;
+  std::string text = error.file;
+  text += ':';
+  text += std::to_string(error.line);
+  if (error.column > 0) {
+    text += ':';
+    text += std::to_string(error.column);
+  }
+  text += ": ";
+  text += error.message;
+  return text;
 }
 
 }  // namespace zarnik

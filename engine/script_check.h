@@ -25,6 +25,6 @@ std::vector<CheckFinding> checkScript(const AssembledScript& script);
 
 // "file:line:column: message", the shape editors and build tools read.
 std::string formatFinding(const CheckFinding& finding);
-std::string formatAssemblyError(const AssemblyError& error);  // "file:line: message"
+std::string formatAssemblyError(const AssemblyError& error);  // "file:line[:column]: message"
 
 }  // namespace zarnik

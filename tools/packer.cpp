@@ -2,7 +2,7 @@
 // the script installs with FileInstall.
 //
 //   zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]
-//               [--include-dir DIR ...] [--no-check] [--full-source-paths]
+//               [--include-dir DIR ...] [--no-check] [--full-source-paths] [--code-page N]
 //
 // The script is stored as the member ">ZARNIK SCRIPT<", with the files it includes
 // put in place of their #include lines and a record of the file and line every part
@@ -12,8 +12,11 @@
 // unless --no-check asks for the script as it is (tests of those very errors). The
 // record names files as they mean something where the exe runs (the main script by
 // its name, the others from its folder or their library folder's name); with
-// --full-source-paths, by their full paths on this machine (for runs here).
+// --full-source-paths, by their full paths on this machine (for runs here). A UTF-8
+// file is stored in code page N (1252 unless --code-page says otherwise), the 8-bit
+// text of the machines the exe is for.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -33,7 +36,7 @@ using zarnik::ArchiveMember;
 
 constexpr char Usage[] =
     "usage: zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]\n"
-    "                   [--include-dir DIR ...] [--no-check] [--full-source-paths]\n";
+    "                   [--include-dir DIR ...] [--no-check] [--full-source-paths] [--code-page N]\n";
 
 struct FileMemberArgument {
   std::string name;
@@ -48,6 +51,7 @@ struct Arguments {
   std::vector<std::string> includeFolders;
   bool check = true;
   bool fullSourcePaths = false;
+  int codePage = zarnik::DefaultScriptCodePage;
 };
 
 int fail(const std::string& message) {
@@ -77,6 +81,12 @@ bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& er
       arguments.script = value;
     } else if (option == "-o" || option == "--output") {
       arguments.output = value;
+    } else if (option == "--code-page") {
+      arguments.codePage = std::atoi(value.c_str());
+      if (!zarnik::knownScriptCodePage(arguments.codePage)) {
+        error = "no converter for code page " + value;
+        return false;
+      }
     } else if (option == "--include-dir") {
       arguments.includeFolders.push_back(value);
     } else if (option == "--file") {
@@ -174,7 +184,8 @@ int main(int argc, char** argv) {
 
   zarnik::AssembledScript script;
   std::vector<zarnik::AssemblyError> assemblyErrors;
-  if (!zarnik::assembleScript(arguments.script, arguments.includeFolders, script, assemblyErrors)) {
+  if (!zarnik::assembleScript(arguments.script, arguments.includeFolders, script, assemblyErrors,
+                              arguments.codePage)) {
     for (const zarnik::AssemblyError& problem : assemblyErrors) {
       std::fprintf(stderr, "%s\n", zarnik::formatAssemblyError(problem).c_str());
     }
