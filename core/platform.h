@@ -11,6 +11,8 @@ namespace zarnik::platform {
 
 // Writes to standard output and flushes (ConsoleWrite, /ErrorStdOut reports).
 void writeStandardOutput(std::string_view text);
+// Writes to standard error and flushes (the line trace).
+void writeStandardError(std::string_view text);
 
 // The fatal-error box: error icon, system-modal, brought to the foreground, owned by
 // the host window once it exists.

@@ -453,6 +453,13 @@ class BodyCompiler {
   bool failed_ = false;
 };
 
+// A traced body runs every instruction on the runner's out-of-line path, which writes
+// the trace; an untraced run never looks.
+void traceBody(CompiledBody& body, bool root) {
+  for (Instruction& instruction : body.code) instruction.fetch = true;
+  body.traceRoot = root;
+}
+
 }  // namespace
 
 bool compileScript(Engine& engine, int64_t heldTokens) {
@@ -468,6 +475,7 @@ bool compileScript(Engine& engine, int64_t heldTokens) {
     BodyCompiler compiler(engine, *body, tokenBudget);
     if (!compiler.range(function.firstLine + 1, function.lastLine - 1)) return true;
     compiler.finish(BodyOp::EndBody, function.lastLine);
+    if (engine.trace.on) traceBody(*body, function.name == engine.trace.onlyFunction);
     engine.compiled.set(function.firstLine + 1, std::move(body));
   }
 
@@ -475,6 +483,7 @@ bool compileScript(Engine& engine, int64_t heldTokens) {
   BodyCompiler compiler(engine, *body, tokenBudget);
   if (!compiler.range(1, lineCount)) return true;
   compiler.finish(BodyOp::EndScript, lineCount + 1);
+  if (engine.trace.on) traceBody(*body, false);
   engine.compiled.set(1, std::move(body));
   engine.currentLine = savedLine;
   return false;

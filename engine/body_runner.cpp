@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/error_reporter.h"
 #include "engine/host_events.h"
+#include "engine/line_trace.h"
 #include "engine/safepoint.h"
 #include "engine/statement_executor.h"
 
@@ -180,6 +181,7 @@ bool fetchTokens(Engine& engine, const Instruction& instruction, TokenListRef& f
 
 [[gnu::noinline]] int32_t runFetching(Engine& engine, const CompiledBody& body, LoopSlots& slots,
                                       const Instruction& instruction, int32_t at) {
+  if (engine.trace.on && instruction.safepoint) traceLine(engine, instruction);
   TokenListRef fetched;  // held while the instruction runs: what it calls may take its cache slot
   if (fetchTokens(engine, instruction, fetched)) return -1;
   engine.currentLine = instruction.line;
@@ -188,7 +190,30 @@ bool fetchTokens(Engine& engine, const Instruction& instruction, TokenListRef& f
 
 }  // namespace
 
+namespace {
+
+// The calls of the function a trace is limited to, counted while they run.
+struct TraceRootCall {
+  Engine& engine;
+  explicit TraceRootCall(Engine& e) : engine(e) { ++engine.trace.insideOnly; }
+  ~TraceRootCall() { --engine.trace.insideOnly; }
+  TraceRootCall(const TraceRootCall&) = delete;
+  TraceRootCall& operator=(const TraceRootCall&) = delete;
+};
+
+[[gnu::noinline]] void runTraceRoot(Engine& engine, const CompiledBody& body) {
+  TraceRootCall call(engine);
+  runCompiledBody(engine, body);
+}
+
+}  // namespace
+
 void runCompiledBody(Engine& engine, const CompiledBody& body) {
+  if (body.traceRoot && engine.trace.insideOnly == 0) [[unlikely]] {
+    // The outermost call only: a recursive one is inside already.
+    runTraceRoot(engine, body);
+    return;
+  }
   LoopSlots slots(engine.loopValues, body.loopSlots);
   const Instruction* code = body.code.data();
   int32_t at = 0;

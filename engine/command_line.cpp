@@ -86,6 +86,13 @@ CommandLinePlan interpretCommandLine(const CommandLineWords& commandLine) {
   if (strcasecmp(words[0].c_str(), "/ErrorStdOut") == 0) {
     plan.errorsToStdout = true;
     first = 1;
+    // The trace is a tool of the terminal, so it comes only with reports there.
+    if (words.size() > 1 && strncasecmp(words[1].c_str(), "/Trace", 6) == 0 &&
+        (words[1].size() == 6 || words[1][6] == ':')) {
+      plan.trace = true;
+      if (words[1].size() > 7) plan.traceFunction = words[1].substr(7);
+      first = 2;
+    }
   }
   plan.scriptArguments.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
   return plan;

@@ -27,6 +27,8 @@ struct CommandLinePlan {
   bool runSingleLine = false;      // /c
   std::string singleLine;
   bool errorsToStdout = false;     // /ErrorStdOut
+  bool trace = false;              // /Trace or /Trace:NAME right after /ErrorStdOut
+  std::string traceFunction;
   std::vector<std::string> scriptArguments;
 };
 

@@ -69,6 +69,8 @@ struct CompiledBody {
   std::vector<TokenListRef> held;
   std::vector<LoopTargets> loops;
   int32_t loopSlots = 0;  // For loops: each keeps its limit and step while it runs
+  // The body of the function a line trace is limited to (engine/line_trace.h).
+  bool traceRoot = false;
 };
 
 // The compiled bodies of a script, by the line each starts on (1 for the main body,

@@ -22,6 +22,7 @@
 #include "engine/host_state.h"
 #include "engine/hot_keys.h"
 #include "engine/internet_state.h"
+#include "engine/line_trace.h"
 #include "engine/options.h"
 #include "engine/run_as.h"
 #include "engine/send_keys_state.h"
@@ -73,6 +74,7 @@ struct Engine : ScriptState {
   UserFunctionList functions;
   BlockLines blockLines;
   CompiledProgram compiled;
+  LineTrace trace;
   // The search states kept by calls that changed them (innermost last).
   std::vector<SearchSave> searchSaves;
 

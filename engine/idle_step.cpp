@@ -24,7 +24,7 @@ bool runQueuedHotKey(Engine& engine) {
   const HotKeySlot& slot = engine.hotKeys.slots[static_cast<size_t>(identifier)];
   if (!slot.used) return false;  // freed after the key was pressed
   const std::string name = slot.functionName;
-  callEventFunction(engine, name);
+  callEventFunction(engine, name, "hot key");
   return true;
 }
 
@@ -37,7 +37,7 @@ bool runAdlibIfDue(Engine& engine) {
   adlib.lastRun = now;
   adlib.running = true;
   const std::string name = adlib.functionName;
-  callEventFunction(engine, name);
+  callEventFunction(engine, name, "adlib");
   adlib.running = false;
   return engine.runState != RunState::Stopped;
 }

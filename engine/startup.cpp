@@ -91,6 +91,8 @@ int runScriptProcess(Engine& engine, std::string_view commandLine, const std::st
   const CommandLineWords words = splitCommandLine(commandLine);
   const CommandLinePlan plan = interpretCommandLine(words);
   engine.host.errorsToStdout = plan.errorsToStdout;
+  engine.trace.on = plan.trace;
+  engine.trace.onlyFunction = upperAscii(plan.traceFunction);
   engine.singleLineMode = plan.runSingleLine;
   declareCommandLine(engine, words, plan);
 

@@ -550,9 +550,10 @@ bool callFunctionWith(ScriptState& state, const Token& name, Variant* arguments,
   return runBoundCall(engine, function, given, result);
 }
 
-bool callEventFunction(Engine& engine, std::string_view name) {
+bool callEventFunction(Engine& engine, std::string_view name, std::string_view kind) {
   const UserFunction* function = engine.functions.find(name);
   if (!function) return false;
+  if (engine.trace.on) traceEvent(engine, kind, name);
   const RunState kept = engine.runState;
   // The function's value is ignored; a wait it interrupted keeps the result it holds.
   Variant keptResult = engine.resultSlot;

@@ -79,8 +79,9 @@ struct WindowSearchState;
 WindowSearchState& searchToChange(Engine& engine);
 
 // How hot keys, the adlib timer and GUI events run a function: no arguments, value
-// ignored, @error and @extended put back afterwards. False when no such function.
-bool callEventFunction(Engine& engine, std::string_view name);
+// ignored, @error and @extended put back afterwards; `kind` names the event in the line
+// trace. False when no such function.
+bool callEventFunction(Engine& engine, std::string_view name, std::string_view kind);
 
 // The Call built-in.
 int builtinCall(Engine& engine, VariantList& args, Variant& result);

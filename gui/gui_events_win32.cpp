@@ -195,7 +195,7 @@ namespace {
     engine.variables.declare("@GUI_WINHANDLE", Variant::fromPointer(event.window), true, Scope::Global);
     engine.variables.declare("@GUI_CTRLHANDLE", Variant::fromPointer(event.control), true, Scope::Global);
     engine.adlib.guiEventRunning = true;
-    callEventFunction(engine, event.function);
+    callEventFunction(engine, event.function, "GUI event");
     engine.adlib.guiEventRunning = false;
     if (engine.runState == RunState::Stopped) return false;
   }

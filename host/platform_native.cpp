@@ -16,6 +16,11 @@ void writeStandardOutput(std::string_view text) {
   std::fflush(stdout);
 }
 
+void writeStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 void showErrorBox(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);

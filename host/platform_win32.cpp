@@ -9,8 +9,10 @@
 
 namespace zarnik::platform {
 
-void writeStandardOutput(std::string_view text) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+void writeToHandle(DWORD which, std::string_view text) {
+  HANDLE out = GetStdHandle(which);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   size_t written = 0;
   while (written < text.size()) {
@@ -20,6 +22,11 @@ void writeStandardOutput(std::string_view text) {
     written += chunk;
   }
 }
+
+}  // namespace
+
+void writeStandardOutput(std::string_view text) { writeToHandle(STD_OUTPUT_HANDLE, text); }
+void writeStandardError(std::string_view text) { writeToHandle(STD_ERROR_HANDLE, text); }
 
 void showErrorBox(const std::string& text, const std::string& caption) {
   MessageBoxA(hostWindowHandle(), text.c_str(), caption.c_str(), MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);

@@ -38,6 +38,8 @@ def main():
         "slow.zrk": "Sleep(2500)\nConsoleWrite('slow ' & $CmdLine[1] & @CRLF)\nExit $CmdLine[1]\n",
         "window.zrk": "GUICreate('side by side', 200, 100)\nGUISetState()\nSleep(4000)\n"
                       "ConsoleWrite('window ' & WinExists('side by side') & @CRLF)\n",
+        "trace.zrk": "Func Square($n)\n\tReturn $n * $n\nEndFunc\nFunc Tick()\n\tAdlibDisable()\nEndFunc\n"
+                     "AdlibEnable('Tick', 100)\nSleep(1000)\nLocal $s = Square(3)\nConsoleWrite($s & @CRLF)\n",
         "notepad.zrk": "$pid = Run('notepad.exe')\nWinWait('Untitled - Notepad', '', 20)\n"
                        "ConsoleWrite('started ' & ($pid > 0) & ' ' & WinExists('Untitled - Notepad') & @CRLF)\n"
                        "WinClose('Untitled - Notepad')\nProcessWaitClose($pid, 10)\n",
@@ -85,6 +87,21 @@ def main():
     no_display = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     code, out, err = command(zarnik, "run", "--show", str(folder / "arguments.zrk"), env=no_display)
     expect("run --show without a display", (code, "DISPLAY is not set" in err), (2, True))
+
+    # The trace: every line run, indented by calls, with the event that interrupted;
+    # or the lines of one function and what it calls.
+    def traced(err):
+        return [line for line in err.replace("\r\n", "\n").splitlines() if "trace.zrk:" in line or ">>" in line]
+
+    trace = str(folder / "trace.zrk")
+    code, out, err = command(zarnik, "run", "--trace", trace)
+    expect("run --trace: output", (code, out.replace("\r\n", "\n")), (0, "9\n"))
+    expect("run --trace: the lines", traced(err), [
+        f"{trace}:7: AdlibEnable('Tick', 100)", f"{trace}:8: Sleep(1000)", "  >> adlib function Tick",
+        f"    {trace}:5: AdlibDisable()", f"    {trace}:6: EndFunc", f"{trace}:9: Local $s = Square(3)",
+        f"  {trace}:2: Return $n * $n", f"{trace}:10: ConsoleWrite($s & @CRLF)"])
+    code, out, err = command(zarnik, "run", "--trace=square", trace)
+    expect("run --trace=square: the lines", traced(err), [f"  {trace}:2: Return $n * $n"])
 
     # Commands started on their own (as from terminals side by side, not under this
     # test's display) share the prefix's display; none ends another's programs.

@@ -1,9 +1,11 @@
-// zarnik-native [--raw] [--include-dir DIR ...] SCRIPT.zrk [ARGS...]: runs a script
+// zarnik-native [--raw] [--include-dir DIR ...] [--trace[=NAME]] SCRIPT.zrk [ARGS...]: runs a script
 // file (with the files it includes) on the portable engine, without the Windows host.
 // Error records go to standard output in the /ErrorStdOut form, naming the file and
 // line of the source, so tests can compare them; the process exit code is the
 // script's. --raw runs the text as stored, includes and all, the way the run-time
-// runs an archive made without a record of source lines.
+// runs an archive made without a record of source lines. --trace writes every line
+// the script runs to standard error (engine/line_trace.h), --trace=NAME those of user
+// function NAME and what it calls.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,7 +23,7 @@
 
 namespace {
 
-constexpr char Usage[] = "usage: zarnik-native [--raw] [--include-dir DIR ...] SCRIPT.zrk [ARGS...]\n";
+constexpr char Usage[] = "usage: zarnik-native [--raw] [--include-dir DIR ...] [--trace[=NAME]] SCRIPT.zrk [ARGS...]\n";
 
 // One command-line word as the splitter reads it back: quoted when it holds blanks or
 // quotes or is empty, with inner quotes doubled.
@@ -41,12 +43,17 @@ int main(int argc, char** argv) {
   std::set_new_handler([] { zarnik::platform::outOfMemory(); });
   // Options come before the script; every word after it is the script's.
   bool raw = false;
+  std::string trace;  // the /Trace word, or empty
   std::vector<std::string> folders;
   int first = 1;
   for (; first < argc && std::string(argv[first]).rfind("--", 0) == 0; ++first) {
     const std::string option = argv[first];
     if (option == "--raw") {
       raw = true;
+    } else if (option == "--trace") {
+      trace = "/Trace";
+    } else if (option.rfind("--trace=", 0) == 0 && option.size() > 8) {
+      trace = "/Trace:" + option.substr(8);
     } else if (option == "--include-dir" && first + 1 < argc) {
       folders.push_back(argv[++first]);
     } else {
@@ -79,6 +86,7 @@ int main(int argc, char** argv) {
   // "/ErrorStdOut" first: error records go to standard output and the word itself is
   // not passed to the script.
   std::string commandLine = "/ErrorStdOut";
+  if (!trace.empty()) commandLine += " " + quoteWord(trace);
   for (int i = first + 1; i < argc; ++i) {
     commandLine += ' ';
     commandLine += quoteWord(argv[i]);

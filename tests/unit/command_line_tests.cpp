@@ -74,3 +74,27 @@ TEST_CASE("only the first word selects /c or /ErrorStdOut") {
   CHECK_FALSE(later.errorsToStdout);
   CHECK(later.scriptArguments == std::vector<std::string>{"one", "/ErrorStdOut"});
 }
+
+TEST_CASE("the trace is asked for by the word right after /ErrorStdOut") {
+  struct Case {
+    const char* line;
+    bool trace;
+    const char* function;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"/ErrorStdOut /Trace one", true, "", {"one"}},
+      {"/ErrorStdOut /trace:Fact one", true, "Fact", {"one"}},
+      {"/ErrorStdOut /Trace:", true, "", {}},
+      {"/Trace one", false, "", {"/Trace", "one"}},
+      {"/ErrorStdOut one /Trace", false, "", {"one", "/Trace"}},
+      {"/ErrorStdOut /Tracer", false, "", {"/Tracer"}},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(std::string(c.line));
+    const CommandLinePlan plan = interpretCommandLine(splitCommandLine(c.line));
+    CHECK(plan.trace == c.trace);
+    CHECK(plan.traceFunction == c.function);
+    CHECK(plan.scriptArguments == c.arguments);
+  }
+}
