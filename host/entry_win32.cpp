@@ -1,6 +1,6 @@
 // The process entry of the Windows run-time: out-of-memory handling, the foreground
 // lock time-out, and the run of the script packed into this executable (or the /c
-// line) with its exit code.
+// line) with its exit code, and the exit record for whoever asked for one.
 #include <windows.h>
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "engine/command_line.h"
 #include "engine/engine.h"
 #include "engine/startup.h"
+#include "host/exit_record_win32.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ std::string moduleFileName() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::set_new_handler([] { zarnik::platform::outOfMemory(); });
+  zarnik::takeExitRecordRequest();
   int exitCode = 0;
   {
     ForegroundLockGuard foregroundLock;
@@ -56,5 +58,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     exitCode = zarnik::runScriptProcess(*engine, zarnik::withoutProgramName(GetCommandLineA()), executable,
                                         [&](zarnik::Engine& e) { return zarnik::loadScriptFromArchive(e, executable); });
   }
+  zarnik::writeExitRecord(exitCode);
   return exitCode;
 }

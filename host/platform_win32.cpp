@@ -5,6 +5,7 @@
 
 #include "core/limits.h"
 #include "core/platform.h"
+#include "host/exit_record_win32.h"
 #include "host/host_window_win32.h"
 
 namespace zarnik::platform {
@@ -47,6 +48,7 @@ void outOfMemory() {
   if (outOfMemoryReserve) HeapFree(GetProcessHeap(), 0, outOfMemoryReserve);
   outOfMemoryReserve = nullptr;
   MessageBoxA(nullptr, "Error allocating memory.", "Zarnik", MB_ICONERROR | MB_SETFOREGROUND);
+  writeExitRecord(1);
   ExitProcess(1);
 }
 

@@ -101,15 +101,16 @@ struct ProcessLookup {
 };
 
 // A process given by executable name, or by identifier when the argument reads as a
-// number other than 0. The snapshot's first entry (the idle process) is never a match.
+// number other than 0. The idle process (identifier 0, the snapshot's first entry on
+// Windows) is never a match; under Wine the first entry is a real process and is.
 ProcessLookup findProcess(const Variant& process) {
   ProcessLookup lookup;
   std::vector<ProcessEntry> entries;
   lookup.possible = listProcesses(entries);
   const std::string name = process.toText();
   const int32_t id = Variant::fromString(name).toInt32();
-  const size_t start = osVersion().isNT4 ? 0 : 1;
-  for (size_t i = start; i < entries.size(); ++i) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].id == 0) continue;
     if (sameName(entries[i].name, name) || (id != 0 && entries[i].id == static_cast<DWORD>(id))) {
       lookup.found = true;
       lookup.id = entries[i].id;
