@@ -40,6 +40,8 @@ def main():
                       "ConsoleWrite('window ' & WinExists('side by side') & @CRLF)\n",
         "trace.zrk": "Func Square($n)\n\tReturn $n * $n\nEndFunc\nFunc Tick()\n\tAdlibDisable()\nEndFunc\n"
                      "AdlibEnable('Tick', 100)\nSleep(1000)\nLocal $s = Square(3)\nConsoleWrite($s & @CRLF)\n",
+        "long.zrk": "Sleep(20000)\nConsoleWrite('not ended' & @CRLF)\n",
+        "ender.zrk": "ConsoleWrite((ProcessWait('long.zrk.exe', 30) > 0) & ProcessClose('long.zrk.exe') & @CRLF)\n",
         "notepad.zrk": "$pid = Run('notepad.exe')\nWinWait('Untitled - Notepad', '', 20)\n"
                        "ConsoleWrite('started ' & ($pid > 0) & ' ' & WinExists('Untitled - Notepad') & @CRLF)\n"
                        "WinClose('Untitled - Notepad')\nProcessWaitClose($pid, 10)\n",
@@ -124,6 +126,13 @@ def main():
         expect(f"run {n} of three started together", (code, out), (n, f"slow {n}\n"))
     code, out, err = finish(gui)
     expect("a GUI script while others came and went", (code, out), (0, "window 1\n"))
+
+    # A run whose process is ended from outside says so and does not end with 0.
+    ended = start("run", str(folder / "long.zrk"))
+    code, out, err = finish(start("run", str(folder / "ender.zrk")))
+    expect("the script that ends another", (code, out), (0, "11\n"))
+    code, out, err = finish(ended)
+    expect("a run ended from outside", (code, out, "killed or crashed" in err), (125, "", True))
 
     # The packed script's own name never shadows a program it starts.
     code, out, err = command(zarnik, "run", str(folder / "notepad.zrk"))
