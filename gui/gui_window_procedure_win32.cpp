@@ -159,11 +159,27 @@ int32_t slotOfCommand(const GuiWindow& window, WORD command) {
   return slot >= FirstGuiControlSlot && slot < GuiControlSlots ? slot : -1;
 }
 
+// A menu hands over its item's whole ID as the command, so in the windows whose IDs
+// pass 65535 the high word is part of the ID, not a notification code. The slot of
+// such a command, or -1 when it names no menu item of this window.
+int32_t slotOfWholeCommand(GuiWindow& window, WPARAM wParam) {
+  const auto whole = static_cast<uint32_t>(wParam);
+  if (whole <= 0xFFFF) return -1;
+  const int64_t slot = static_cast<int64_t>(whole) - controlId(window, 0);
+  if (slot < FirstGuiControlSlot || slot >= GuiControlSlots) return -1;
+  const GuiControl* control = window.controls.at(static_cast<int32_t>(slot));
+  return control && control->kind == ControlKind::MenuItem ? static_cast<int32_t>(slot) : -1;
+}
+
 // WM_COMMAND: true when consumed.
 bool onCommand(GuiWindow& window, WPARAM wParam, LPARAM lParam) {
   const WORD command = LOWORD(wParam);
   const int32_t code = HIWORD(wParam);
   HWND child = reinterpret_cast<HWND>(lParam);
+  if (!child) {
+    const int32_t menuSlot = slotOfWholeCommand(window, wParam);
+    if (menuSlot >= 0) return queueControlEvent(window, menuSlot, 0);
+  }
   ControlRef ref;
   if (child) ref = findControlByWindow(window, child);
   if (command == CancelCommand && !ref) {

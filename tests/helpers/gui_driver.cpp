@@ -9,7 +9,9 @@
 //   key NAME[+NAME...]      press keys together: letters, digits, tab, enter, esc, space, up,
 //                           down, left, right, home, end, f1, f10, shift, ctrl, alt, delete
 //   type TEXT               type characters
-//   syscommand WHAT         minimize, maximize, restore or close, as the window frame sends them
+//   syscommand WHAT         minimize, maximize, restore or close, as the window frame sends them;
+//                           caption-WHAT adds the caption's hit-test code (2) to the command, as
+//                           Windows does for a double click on the caption (0xF032 maximizes)
 //   close                   send the close message
 //   resize W H              give the target a client area of W x H
 //   rect ID                 print "rect ID X Y W H" (the control's place in client coordinates)
@@ -335,12 +337,16 @@ void step(const std::string& line, std::istream& steps) {
   } else if (command == "syscommand") {
     std::string what;
     words >> what;
+    // A double click on the caption sends its hit-test code in the low four bits.
+    const bool caption = what.rfind("caption-", 0) == 0;
+    if (caption) what.erase(0, 8);
     WPARAM code = what == "minimize" ? SC_MINIMIZE
                   : what == "maximize" ? SC_MAXIMIZE
                   : what == "restore"  ? SC_RESTORE
                   : what == "close"    ? SC_CLOSE
                                        : 0;
     if (code == 0) fail("unknown system command " + what);
+    if (caption) code |= HTCAPTION;
     PostMessageA(target, WM_SYSCOMMAND, code, 0);
     Sleep(150);
   } else if (command == "close") {

@@ -4,6 +4,8 @@
 //   sysnet_probe clip-put TEXT       puts TEXT on the clipboard
 //   sysnet_probe clip-is TEXT        is TEXT on the clipboard?
 //   sysnet_probe clip-bitmap         puts a bitmap, and no text, on the clipboard
+//   sysnet_probe clip-hold FILE      holds the clipboard open: makes FILE once it does,
+//                                    lets go when FILE is gone (or after 30 s)
 //   sysnet_probe env-is NAME VALUE   does this process's environment hold NAME=VALUE?
 //   sysnet_probe env-unset NAME      is NAME missing from this process's environment?
 //   sysnet_probe mem-total KB        is the total physical memory KB kilobytes?
@@ -60,6 +62,19 @@ int clipBitmap() {
   const bool done = SetClipboardData(CF_BITMAP, bitmap) != nullptr;
   CloseClipboard();
   return done ? 0 : 1;
+}
+
+int clipHold(const char* flag) {
+  if (!openClipboard()) return 1;
+  HANDLE file = CreateFileA(flag, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    CloseClipboard();
+    return 1;
+  }
+  CloseHandle(file);
+  for (int wait = 0; wait < 3000 && GetFileAttributesA(flag) != INVALID_FILE_ATTRIBUTES; ++wait) Sleep(10);
+  CloseClipboard();
+  return 0;
 }
 
 int envIs(const char* name, const char* value) {
@@ -130,6 +145,7 @@ int main(int argc, char** argv) {
   if (command == "clip-put" && argc == 3) return clipPut(argv[2]);
   if (command == "clip-is" && argc == 3) return clipIs(argv[2]);
   if (command == "clip-bitmap" && argc == 2) return clipBitmap();
+  if (command == "clip-hold" && argc == 3) return clipHold(argv[2]);
   if (command == "env-is" && argc == 4) return envIs(argv[2], argv[3]);
   if (command == "env-unset" && argc == 3) return envUnset(argv[2]);
   if (command == "mem-total" && argc == 3) return memTotal(argv[2]);

@@ -19,6 +19,8 @@ environment:
   proxy   a forwarding HTTP proxy that counts the requests it forwards; the URL
           http://proxy.count/ asked through it answers the count
                                                           SYSNET_PROXY=127.0.0.1:PORT
+  status  /NNN answers with HTTP status NNN and a page saying so
+                                                          SYSNET_STATUS=127.0.0.1:PORT
   refused a port where nothing listens                    SYSNET_REFUSED=127.0.0.1:PORT
 The files: small.txt (SMALL_TEXT), lines.txt (LF line ends), large.bin (50 MiB of
 seeded random bytes) when --large is given.
@@ -142,6 +144,17 @@ class Proxy(Quiet):
         self.wfile.write(body)
 
 
+class Status(Quiet):
+    def do_GET(self):
+        code = int(self.path.strip("/")) if self.path.strip("/").isdigit() else 400
+        body = f"<html><body>the server answers {code}</body></html>".encode()
+        self.send_response(code)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
 def start_lighttpd(served: Path, work: Path):
     port = free_port()
     config = work / "lighttpd.conf"
@@ -243,6 +256,8 @@ def main():
             port = serve(piece_server(1 << 20, 64 << 10, 0, 256 << 10)).server_address[1]
         elif kind == "proxy":
             port = serve(Proxy).server_address[1]
+        elif kind == "status":
+            port = serve(Status).server_address[1]
         elif kind == "refused":
             port = free_port()
         else:
