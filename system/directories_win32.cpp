@@ -77,6 +77,21 @@ bool copyTree(const std::string& source, const std::string& destination, bool ve
   return true;
 }
 
+// After a move to another volume whose source could not be removed (wholly): the
+// copies of what is still in the source are taken out of the destination again, and
+// the folders that leaves empty, so that every file is in one place.
+void removeCopiesOfRemaining(const std::string& source, const std::string& destination) {
+  for (const paths::Entry& entry : paths::listMatches(paths::joinPath(source, "*"))) {
+    const std::string copy = paths::joinPath(destination, entry.name);
+    if (entry.directory) {
+      removeCopiesOfRemaining(paths::joinPath(source, entry.name), copy);
+      RemoveDirectoryA(copy.c_str());  // only when empty
+    } else {
+      paths::deleteFile(copy);
+    }
+  }
+}
+
 // DirCopy once both paths are absolute and checked.
 bool copyDirectory(const std::string& source, const std::string& destination, bool overwrite, bool verifySizes) {
   // A folder copied into itself would grow without end.
@@ -169,8 +184,15 @@ int builtinDirMove(Engine&, VariantList& args, Variant& result) {
   const bool destinationExists = paths::exists(destination);
   if (destinationExists && !overwrite) return 0;
   if (paths::onDifferentVolumes(source, destination)) {
-    // The source goes only after every file has been copied in full.
-    result.setInt32(copyDirectory(source, destination, true, true) && removeTree(source) ? 1 : 0);
+    // The source goes only after every file has been copied in full, and what of it
+    // cannot go (a read-only volume) goes from the copy again.
+    if (!copyDirectory(source, destination, true, true)) return 0;
+    if (removeTree(source)) {
+      result.setInt32(1);
+      return 0;
+    }
+    removeCopiesOfRemaining(source, destination);
+    if (!destinationExists) RemoveDirectoryA(destination.c_str());  // only when empty
     return 0;
   }
   if (!destinationExists) {
