@@ -36,6 +36,10 @@ bool createDirectory(std::string path) {
   return createDirectory(path.substr(0, separator)) && CreateDirectoryA(path.c_str(), nullptr);
 }
 
+// Removes an empty folder (or a link) and makes sure it is gone: Wine reports removing
+// a folder on a read-only volume that is still there.
+bool removeFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) && paths::isGone(path); }
+
 // Deletes a folder with everything in it. A link (reparse point) is removed itself,
 // never walked into.
 bool removeTree(const std::string& directory) {
@@ -45,7 +49,7 @@ bool removeTree(const std::string& directory) {
     if (entry.directory) {
       const DWORD attributes = GetFileAttributesA(path.c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        done = RemoveDirectoryA(path.c_str()) && done;
+        done = removeFolder(path) && done;
       } else {
         done = removeTree(path) && done;
       }
@@ -54,11 +58,11 @@ bool removeTree(const std::string& directory) {
     }
   }
   if (!done) return false;
-  if (RemoveDirectoryA(directory.c_str())) return true;
+  if (removeFolder(directory)) return true;
   const DWORD attributes = GetFileAttributesA(directory.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
   SetFileAttributesA(directory.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  return RemoveDirectoryA(directory.c_str()) != 0;
+  return removeFolder(directory);
 }
 
 // Copies the contents of one folder into another that exists, replacing files of the
@@ -162,7 +166,7 @@ int builtinDirRemove(Engine&, VariantList& args, Variant& result) {
   if (!absoluteDirectory(args[0], path) || isDriveRoot(path)) return 0;
   const bool link = (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   const bool recurse = args[1].toDouble() != 0 && !link;
-  const bool removed = recurse ? removeTree(path) : RemoveDirectoryA(path.c_str()) != 0;
+  const bool removed = recurse ? removeTree(path) : removeFolder(path);
   result.setInt32(removed ? 1 : 0);
   return 0;
 }

@@ -20,7 +20,8 @@ Header comments at the top of a script tune its test:
   ; file: MEMBER=PATH  packs PATH (relative to the script) as a member for FileInstall
   ; expect-file: NAME=PATH   after the run, the file NAME in the working folder must
                        hold the bytes of PATH (relative to the script) and its times
-  ; setup-file: NAME=TEXT    the working folder gets the file NAME holding TEXT
+  ; setup-file: NAME=TEXT    the working folder gets the file NAME holding TEXT (a NAME
+                       ending in "/" is an empty folder)
   ; actor: ARGS        runs tests/helpers/desktop_actor.exe ARGS beside the script (a
                        user's tray clicks, key presses, close requests); its output is
                        compared with NAME.actor when that file exists
@@ -456,6 +457,9 @@ class Runner:
         origin = (script.parent / options["script"] if "script" in options else script).resolve()
         for entry in options["setup-files"]:
             file_name, _, text = entry.partition("=")
+            if file_name.endswith("/"):
+                (test_dir / file_name).mkdir(parents=True, exist_ok=True)
+                continue
             (test_dir / file_name).parent.mkdir(parents=True, exist_ok=True)
             (test_dir / file_name).write_bytes(text.encode("latin-1"))
         if "read-only-disk" in options:
