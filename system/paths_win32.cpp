@@ -149,7 +149,8 @@ bool copyFileSafely(const std::string& source, const std::string& target, bool k
 }
 
 bool moveFileAcrossVolumes(const std::string& source, const std::string& target, bool keepExisting) {
-  if (isReadOnly(target)) return false;
+  // A folder of the target's name would be moved aside and never come back.
+  if (isReadOnly(target) || isDirectory(target)) return false;
   const std::string staged = stagedCopy(source, directoryPart(target), true);
   if (staged.empty()) return false;
   std::string aside;
