@@ -210,7 +210,10 @@ int builtinDirMove(Engine&, VariantList& args, Variant& result) {
   operation.pFrom = from.c_str();
   operation.pTo = to.c_str();
   operation.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_SILENT | FOF_NOERRORUI;
-  result.setInt32(SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted ? 1 : 0);
+  // The shell may report a move it could not do (Wine's does on a read-only volume): a
+  // folder moved is a folder gone from its place.
+  const bool moved = SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted && paths::isGone(source);
+  result.setInt32(moved ? 1 : 0);
   return 0;
 }
 
