@@ -3,6 +3,7 @@
 // reported rather than lost in the buffer or left half in the file.
 #include <doctest/doctest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <string>
@@ -189,4 +190,16 @@ TEST_CASE("a write the system takes only part of is cut off again: the file ends
     CHECK(contents.size() == c.expected.size());
     CHECK((contents == c.expected));
   }
+}
+
+TEST_CASE("a file nobody may write is opened for neither writing nor appending, also by root") {
+  test::ScratchDirectory scratch("zarnik-stream-read-only");
+  const std::string path = scratch.file("kept.txt");
+  test::writeFile(path, "KEEP");
+  REQUIRE(::chmod(path.c_str(), 0444) == 0);
+  CHECK_FALSE(FileStream::open(path, FileMode::Write));
+  CHECK_FALSE(FileStream::open(path, FileMode::Append));
+  CHECK(FileStream::open(path, FileMode::Read));
+  CHECK(test::readFile(path) == "KEEP");
+  ::chmod(path.c_str(), 0644);
 }
