@@ -256,6 +256,7 @@ ArchiveError readMember(ScriptArchive& archive, std::string_view name, std::stri
 ArchiveError extractMember(ScriptArchive& archive, std::string_view name, const std::string& destination) {
   MemberRecord member;
   if (ArchiveError error = findMember(archive, name, member); error != ArchiveError::None) return error;
+  if (archive_platform::isReadOnlyFile(destination)) return ArchiveError::CannotWrite;
 
   std::string descrambled = archive_platform::createTemporaryFile(archive_platform::temporaryDirectory());
   if (descrambled.empty()) return ArchiveError::NoTempFile;

@@ -54,7 +54,7 @@ ArchiveError readMember(ScriptArchive& archive, std::string_view name, std::stri
 
 // Writes the member to `destination` and gives it the member's file times. The
 // destination is replaced only once the member is fully restored: a failure leaves an
-// existing file as it was.
+// existing file as it was. A read-only destination is never replaced (CannotWrite).
 ArchiveError extractMember(ScriptArchive& archive, std::string_view name, const std::string& destination);
 
 // The record of where the script's lines came from, which the packer writes after the

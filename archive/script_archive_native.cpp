@@ -67,6 +67,12 @@ bool replaceFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool isReadOnlyFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool readFileTimes(const std::string& path, archive_format::FileTimes& times) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return false;

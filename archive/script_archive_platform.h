@@ -22,6 +22,11 @@ std::string createTemporaryFile(const std::string& directory);
 // Moves `from` over `to`, replacing an existing file in one step.
 bool replaceFile(const std::string& from, const std::string& to);
 
+// Whether `path` is a read-only file, which is never replaced even where the system
+// would let it be (Wine lets root replace one): the read-only attribute on Windows, no
+// write permission for anyone natively.
+bool isReadOnlyFile(const std::string& path);
+
 // The creation and last-write times of a file, and setting them. Without a creation
 // time on the native side, both come from and go to the last-write time.
 bool readFileTimes(const std::string& path, archive_format::FileTimes& times);

@@ -36,6 +36,10 @@ bool createDirectory(std::string path) {
   return createDirectory(path.substr(0, separator)) && CreateDirectoryA(path.c_str(), nullptr);
 }
 
+// Removes an empty folder (or a link) and makes sure it is gone: Wine reports removing
+// a folder on a read-only volume that is still there.
+bool removeFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) && paths::isGone(path); }
+
 // Deletes a folder with everything in it. A link (reparse point) is removed itself,
 // never walked into.
 bool removeTree(const std::string& directory) {
@@ -45,7 +49,7 @@ bool removeTree(const std::string& directory) {
     if (entry.directory) {
       const DWORD attributes = GetFileAttributesA(path.c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        done = RemoveDirectoryA(path.c_str()) && done;
+        done = removeFolder(path) && done;
       } else {
         done = removeTree(path) && done;
       }
@@ -54,11 +58,11 @@ bool removeTree(const std::string& directory) {
     }
   }
   if (!done) return false;
-  if (RemoveDirectoryA(directory.c_str())) return true;
+  if (removeFolder(directory)) return true;
   const DWORD attributes = GetFileAttributesA(directory.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
   SetFileAttributesA(directory.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  return RemoveDirectoryA(directory.c_str()) != 0;
+  return removeFolder(directory);
 }
 
 // Copies the contents of one folder into another that exists, replacing files of the
@@ -75,6 +79,21 @@ bool copyTree(const std::string& source, const std::string& destination, bool ve
     }
   }
   return true;
+}
+
+// After a move to another volume whose source could not be removed (wholly): the
+// copies of what is still in the source are taken out of the destination again, and
+// the folders that leaves empty, so that every file is in one place.
+void removeCopiesOfRemaining(const std::string& source, const std::string& destination) {
+  for (const paths::Entry& entry : paths::listMatches(paths::joinPath(source, "*"))) {
+    const std::string copy = paths::joinPath(destination, entry.name);
+    if (entry.directory) {
+      removeCopiesOfRemaining(paths::joinPath(source, entry.name), copy);
+      RemoveDirectoryA(copy.c_str());  // only when empty
+    } else {
+      paths::deleteFile(copy);
+    }
+  }
 }
 
 // DirCopy once both paths are absolute and checked.
@@ -147,7 +166,7 @@ int builtinDirRemove(Engine&, VariantList& args, Variant& result) {
   if (!absoluteDirectory(args[0], path) || isDriveRoot(path)) return 0;
   const bool link = (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   const bool recurse = args[1].toDouble() != 0 && !link;
-  const bool removed = recurse ? removeTree(path) : RemoveDirectoryA(path.c_str()) != 0;
+  const bool removed = recurse ? removeTree(path) : removeFolder(path);
   result.setInt32(removed ? 1 : 0);
   return 0;
 }
@@ -171,8 +190,15 @@ int builtinDirMove(Engine&, VariantList& args, Variant& result) {
   // Overwrite replaces a folder's contents; a file of that name is never given up for it.
   if (destinationExists && !paths::isDirectory(destination)) return 0;
   if (paths::onDifferentVolumes(source, destination)) {
-    // The source goes only after every file has been copied in full.
-    result.setInt32(copyDirectory(source, destination, true, true) && removeTree(source) ? 1 : 0);
+    // The source goes only after every file has been copied in full, and what of it
+    // cannot go (a read-only volume) goes from the copy again.
+    if (!copyDirectory(source, destination, true, true)) return 0;
+    if (removeTree(source)) {
+      result.setInt32(1);
+      return 0;
+    }
+    removeCopiesOfRemaining(source, destination);
+    if (!destinationExists) RemoveDirectoryA(destination.c_str());  // only when empty
     return 0;
   }
   if (!destinationExists) {
@@ -186,7 +212,10 @@ int builtinDirMove(Engine&, VariantList& args, Variant& result) {
   operation.pFrom = from.c_str();
   operation.pTo = to.c_str();
   operation.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_SILENT | FOF_NOERRORUI;
-  result.setInt32(SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted ? 1 : 0);
+  // The shell may report a move it could not do (Wine's does on a read-only volume): a
+  // folder moved is a folder gone from its place.
+  const bool moved = SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted && paths::isGone(source);
+  result.setInt32(moved ? 1 : 0);
   return 0;
 }
 

@@ -52,10 +52,10 @@ int writeText(Engine& engine, VariantList& args, Variant& result, bool addLineEn
     return 0;
   }
   const std::string& text = args[1].toText();
-  bool written = call.stream->write(text);
-  if (addLineEnd && (text.empty() || (text.back() != '\r' && text.back() != '\n'))) {
-    written = call.stream->write("\r\n") && written;
-  }
+  const bool lineEnd = addLineEnd && (text.empty() || (text.back() != '\r' && text.back() != '\n'));
+  // The text and its line end are one write: a file never keeps a line without its end
+  // from a call that failed.
+  bool written = call.stream->write(text, lineEnd ? "\r\n" : "");
   // By name, the data has reached the system only once the file is closed.
   if (call.owned) written = call.owned->close() && written;
   result.setInt32(written ? 1 : 0);

@@ -53,10 +53,12 @@ int transferFiles(const std::string& sourceArgument, const std::string& destinat
     if (kind == Transfer::Move && !otherVolume) {
       if (paths::isReadOnly(target)) return 0;
       done = MoveFileExA(from.c_str(), target.c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
+    } else if (kind == Transfer::Move) {
+      // Across volumes the source goes only once its copy is complete, and the copy
+      // goes again when the source cannot (a read-only volume).
+      done = paths::moveFileAcrossVolumes(from, target, !overwrite);
     } else {
-      done = paths::copyFileSafely(from, target, !overwrite, kind == Transfer::Move);
-      // Across volumes the source goes only once its copy is complete.
-      if (done && kind == Transfer::Move) done = paths::deleteFile(from);
+      done = paths::copyFileSafely(from, target, !overwrite, false);
     }
     if (!done) return 0;
   }
@@ -84,7 +86,8 @@ int builtinFileDelete(Engine&, VariantList& args, Variant& result) {
   int deleted = 0;
   for (const paths::Entry& entry : paths::listMatches(pattern)) {
     if (entry.directory) continue;
-    if (!DeleteFileA((directory + entry.name).c_str())) return 0;
+    // A delete counts only once the file is gone.
+    if (!paths::removeFile(directory + entry.name)) return 0;
     ++deleted;
   }
   result.setInt32(deleted > 0 ? 1 : 0);
@@ -121,7 +124,13 @@ int builtinFileRecycle(Engine&, VariantList& args, Variant& result) {
   operation.wFunc = FO_DELETE;
   operation.pFrom = names.c_str();
   operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  if (SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted) result.setInt32(1);
+  if (SHFileOperationA(&operation) != 0 || operation.fAnyOperationsAborted) return 0;
+  // The shell may report names it could not take away (Wine's does, from a read-only
+  // volume): a name recycled is a name gone.
+  for (size_t start = 0; names[start] != '\0'; start = names.find('\0', start) + 1) {
+    if (!paths::isGone(names.c_str() + start)) return 0;
+  }
+  result.setInt32(1);
   return 0;
 }
 

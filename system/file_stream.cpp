@@ -103,28 +103,36 @@ bool FileStream::rewind() {
   return file_platform::seekToStart(handle_);
 }
 
+bool FileStream::writeThrough(std::string_view first, std::string_view second) {
+  const int64_t before = file_platform::fileLength(handle_);
+  if (file_platform::writeFile(handle_, mode_, first.data(), first.size()) &&
+      file_platform::writeFile(handle_, mode_, second.data(), second.size())) {
+    return true;
+  }
+  // The system may have taken part of the data before it ran out of room.
+  if (before >= 0) file_platform::cutTo(handle_, before);
+  failed_ = true;
+  return false;
+}
+
 bool FileStream::flush() {
   if (failed_) return false;
   if (position_ == 0) return true;
-  if (!file_platform::writeFile(handle_, buffer_.get(), position_)) failed_ = true;
+  const size_t waiting = position_;
   position_ = 0;
-  return !failed_;
+  return writeThrough(std::string_view(buffer_.get(), waiting), {});
 }
 
-bool FileStream::write(std::string_view text) {
+bool FileStream::write(std::string_view text, std::string_view lineEnd) {
   if (failed_) return false;
-  if (position_ + text.size() <= BufferSize) {
-    std::memcpy(buffer_.get() + position_, text.data(), text.size());
-    position_ += text.size();
-    return true;
+  const size_t size = text.size() + lineEnd.size();
+  if (size > BufferSize - position_) {
+    if (!flush()) return false;
+    if (size >= BufferSize) return writeThrough(text, lineEnd);
   }
-  if (!flush()) return false;
-  if (text.size() >= BufferSize) {
-    if (!file_platform::writeFile(handle_, text.data(), text.size())) failed_ = true;
-    return !failed_;
-  }
-  std::memcpy(buffer_.get(), text.data(), text.size());
-  position_ = text.size();
+  if (!text.empty()) std::memcpy(buffer_.get() + position_, text.data(), text.size());
+  if (!lineEnd.empty()) std::memcpy(buffer_.get() + position_ + text.size(), lineEnd.data(), lineEnd.size());
+  position_ += size;
   return true;
 }
 

@@ -187,6 +187,12 @@ struct Download {
   DownloadFlags* flags = nullptr;
 };
 
+// Whether a download may be renamed over `path`: it is no folder and not read-only.
+bool canReplace(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
 // The download thread: copies the transfer into the temporary file and, when the
 // content is complete, renames it to the target. Clearing busy is its last act.
 void runDownload(std::unique_ptr<Download> download) {
@@ -219,8 +225,11 @@ void runDownload(std::unique_ptr<Download> download) {
     complete = false;
     failed = true;
   }
-  if (complete && !MoveFileExA(download->temporaryPath.c_str(), download->targetPath.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+  // The target may have become read-only (or a folder) while the transfer ran; it is
+  // never replaced then, whatever the system would allow.
+  if (complete && (!canReplace(download->targetPath) ||
+                   !MoveFileExA(download->temporaryPath.c_str(), download->targetPath.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))) {
     complete = false;
     failed = true;
   }
@@ -238,10 +247,7 @@ bool prepareOutput(const std::string& file, Download& download) {
   char* namePart = nullptr;
   const DWORD length = GetFullPathNameA(file.c_str(), sizeof full, full, &namePart);
   if (length == 0 || length >= sizeof full || !namePart || !*namePart) return false;
-  const DWORD attributes = GetFileAttributesA(full);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    return false;
-  }
+  if (!canReplace(full)) return false;
   const std::string folder(full, static_cast<size_t>(namePart - full));
   char temporary[MAX_PATH] = {};
   if (!GetTempFileNameA(folder.c_str(), "znk", 0, temporary)) return false;

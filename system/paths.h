@@ -50,7 +50,18 @@ std::vector<Entry> listMatches(const std::string& pattern);
 // meanwhile is not deleted with data the copy lacks.
 bool copyFileSafely(const std::string& source, const std::string& target, bool keepExisting, bool verifySize);
 
-// Deletes a file even when it is read-only.
+// Moves a file to another volume: the complete copy takes the target's place (an
+// existing target steps aside under a temporary name), then the source is deleted.
+// When the source cannot be deleted, the copy goes and the target comes back, so a
+// failed move leaves both places as they were.
+bool moveFileAcrossVolumes(const std::string& source, const std::string& target, bool keepExisting);
+
+// Whether nothing answers to the path any more.
+bool isGone(const std::string& path);
+// Deletes a file and makes sure it is gone: a system may report a delete it could not
+// do (Wine does on a read-only volume, where it learns of the failure only after
+// answering). removeFile leaves a read-only file alone; deleteFile deletes it too.
+bool removeFile(const std::string& path);
 bool deleteFile(const std::string& path);
 
 // Staging names: never used twice in one run, so nothing the system cached under an

@@ -104,31 +104,74 @@ std::vector<Entry> listMatches(const std::string& pattern) {
   return entries;
 }
 
+bool isGone(const std::string& path) { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; }
+
+bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()) && isGone(path); }
+
 bool deleteFile(const std::string& path) {
-  if (DeleteFileA(path.c_str())) return true;
+  if (removeFile(path)) return true;
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
   SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  if (DeleteFileA(path.c_str())) return true;
+  if (removeFile(path)) return true;
   SetFileAttributesA(path.c_str(), attributes);
   return false;
 }
 
-bool copyFileSafely(const std::string& source, const std::string& target, bool keepExisting, bool verifySize) {
-  // Replacing a file is not writing it, so the system lets a read-only file be
-  // replaced (Wine does); its attribute is honoured here as a write would honour it.
-  if (isReadOnly(target)) return false;
-  const std::string staged = createStagingFile(directoryPart(target));
-  if (staged.empty()) return false;
+namespace {
+
+// A complete copy of `source` under a new temporary name in `directory`; "" when it
+// cannot be made (nothing is left behind then).
+std::string stagedCopy(const std::string& source, const std::string& directory, bool verifySize) {
+  const std::string staged = createStagingFile(directory);
+  if (staged.empty()) return {};
   bool sourceFound = false, stagedFound = false;
   bool done = CopyFileA(source.c_str(), staged.c_str(), FALSE) != 0;
   if (done && verifySize) {
     done = fileSize(staged, stagedFound) == fileSize(source, sourceFound) && sourceFound && stagedFound;
   }
-  if (done) {
-    done = MoveFileExA(staged.c_str(), target.c_str(), keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING) != 0;
+  if (done) return staged;
+  deleteFile(staged);
+  return {};
+}
+
+}  // namespace
+
+bool copyFileSafely(const std::string& source, const std::string& target, bool keepExisting, bool verifySize) {
+  // Replacing a file is not writing it, so the system lets a read-only file be
+  // replaced (Wine does); its attribute is honoured here as a write would honour it.
+  if (isReadOnly(target)) return false;
+  const std::string staged = stagedCopy(source, directoryPart(target), verifySize);
+  if (staged.empty()) return false;
+  if (MoveFileExA(staged.c_str(), target.c_str(), keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING)) return true;
+  deleteFile(staged);
+  return false;
+}
+
+bool moveFileAcrossVolumes(const std::string& source, const std::string& target, bool keepExisting) {
+  // A folder of the target's name would be moved aside and never come back.
+  if (isReadOnly(target) || isDirectory(target)) return false;
+  const std::string staged = stagedCopy(source, directoryPart(target), true);
+  if (staged.empty()) return false;
+  std::string aside;
+  if (!keepExisting && !isGone(target)) {
+    aside = unusedNameBeside(target);
+    if (aside.empty() || !MoveFileA(target.c_str(), aside.c_str())) {
+      deleteFile(staged);
+      return false;
+    }
   }
-  if (!done) deleteFile(staged);
+  bool done = MoveFileA(staged.c_str(), target.c_str()) != 0;
+  if (!done) {
+    deleteFile(staged);
+  } else if (!deleteFile(source)) {
+    done = false;
+    deleteFile(target);
+  }
+  if (!aside.empty()) {
+    if (done) deleteFile(aside);
+    else MoveFileA(aside.c_str(), target.c_str());
+  }
   return done;
 }
 

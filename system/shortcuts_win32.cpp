@@ -64,6 +64,10 @@ int builtinFileCreateShortcut(Engine&, VariantList& args, Variant& result) {
   const std::string link = linkName(args[1].toText());
   std::wstring wideLink;
   if (link.size() >= MAX_PATH || !toWide(link, wideLink)) return 0;
+  // Saving writes over an existing link, which the system may allow even when the link
+  // is read-only (Wine lets root); a read-only link is kept.
+  const DWORD attributes = GetFileAttributesA(link.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return 0;
   ComScope com;
   ComPointer<IShellLinkA> shellLink;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,

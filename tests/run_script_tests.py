@@ -20,7 +20,8 @@ Header comments at the top of a script tune its test:
   ; file: MEMBER=PATH  packs PATH (relative to the script) as a member for FileInstall
   ; expect-file: NAME=PATH   after the run, the file NAME in the working folder must
                        hold the bytes of PATH (relative to the script) and its times
-  ; setup-file: NAME=TEXT    the working folder gets the file NAME holding TEXT
+  ; setup-file: NAME=TEXT    the working folder gets the file NAME holding TEXT (a NAME
+                       ending in "/" is an empty folder)
   ; actor: ARGS        runs tests/helpers/desktop_actor.exe ARGS beside the script (a
                        user's tray clicks, key presses, close requests); its output is
                        compared with NAME.actor when that file exists
@@ -35,6 +36,10 @@ Header comments at the top of a script tune its test:
   ; small-disk: NAME=KB  the working folder gets NAME, a file system of KB kilobytes
                        (tmpfs, unmounted afterwards) for writes that run out of room;
                        where mounting is not allowed the test is skipped, saying why
+  ; read-only-disk: NAME   the working folder gets NAME, a small file system that holds
+                       the test's setup-files under NAME and is then made read-only
+                       (unmounted afterwards; skipped like small-disk where mounting
+                       is not allowed)
   ; runtime-file: NAME  copies NAME from the folder of the run-time under test (a
                        library built for its width) into the working folder (Wine only)
   ; servers: ARGS      starts tests/helpers/sysnet_servers.py ARGS (servers on
@@ -394,16 +399,24 @@ class Runner:
         if "private-trash" in options and not native:
             (test_dir / "xdg").mkdir()  # without it Wine has no bin and deletes for good
             env = dict(env or os.environ, XDG_DATA_HOME=str(test_dir / "xdg"))
-        mounted = None
+        mounted = []
+        disks = []
         if "small-disk" in options:
             mount_name, _, size = options["small-disk"].partition("=")
-            mounted = test_dir / mount_name
-            mounted.mkdir()
-            refused = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={int(size)}k", "zarnik-test", str(mounted)],
+            disks.append((mount_name, int(size)))
+        if "read-only-disk" in options:
+            disks.append((options["read-only-disk"], 64))
+        for mount_name, size in disks:
+            mount_point = test_dir / mount_name
+            mount_point.mkdir()
+            refused = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}k", "zarnik-test", str(mount_point)],
                                      capture_output=True, text=True)
             if refused.returncode != 0:
+                for done in mounted:
+                    subprocess.run(["umount", "-l", str(done)], capture_output=True)
                 print(f"SKIP {name}: no small file system ({refused.stderr.strip() or 'mount refused'})")
                 return name, None, []
+            mounted.append(mount_point)
         if options.get("sound") == "null" and not native and Path(ALSA_CONFIG).exists():
             null_sound = Path(__file__).resolve().parent / "helpers" / "sysnet_null_sound.conf"
             env = dict(env or os.environ, ALSA_CONFIG_PATH=f"{ALSA_CONFIG}:{null_sound}")
@@ -417,8 +430,8 @@ class Runner:
             return self.run_prepared(name, script, options, native, test_dir, timeout, command, env,
                                      reported_path, work_dir, expected_out, checked)
         finally:
-            if mounted is not None:
-                subprocess.run(["umount", "-l", str(mounted)], capture_output=True)
+            for mount_point in mounted:
+                subprocess.run(["umount", "-l", str(mount_point)], capture_output=True)
             if servers is not None:
                 servers.stdin.close()
                 try:
@@ -449,8 +462,17 @@ class Runner:
         origin = (script.parent / options["script"] if "script" in options else script).resolve()
         for entry in options["setup-files"]:
             file_name, _, text = entry.partition("=")
+            if file_name.endswith("/"):
+                (test_dir / file_name).mkdir(parents=True, exist_ok=True)
+                continue
             (test_dir / file_name).parent.mkdir(parents=True, exist_ok=True)
             (test_dir / file_name).write_bytes(text.encode("latin-1"))
+        if "read-only-disk" in options:
+            read_only = test_dir / options["read-only-disk"]
+            refused = subprocess.run(["mount", "-o", "remount,ro", str(read_only)], capture_output=True, text=True)
+            if refused.returncode != 0:
+                print(f"SKIP {name}: no read-only file system ({refused.stderr.strip() or 'remount refused'})")
+                return name, None, []
         targets = []
         if options["targets"] and not native:
             for target in options["targets"]:

@@ -264,7 +264,8 @@ def test_input(root: Path, script: Path, test: Path):
     must print its .out, write its .err when it has one and exit as its header says.
     `test` is the test's file (script itself, or the table it is a case of)."""
     options = run_script_tests.read_header(script)
-    if options.get("native", "yes") == "no" or options.get("width", "x64") != "x64" or "small-disk" in options:
+    if (options.get("native", "yes") == "no" or options.get("width", "x64") != "x64" or "small-disk" in options
+            or "read-only-disk" in options):
         return None
     source = (script.parent / options["script"] if "script" in options else script).resolve()
     runner_options = []

@@ -1,8 +1,11 @@
 // FileStream: line ends of every style, lines cut at the limit, line ends that fall on
 // the edge of the read buffer, reads by count, and write failures that must be
-// reported rather than lost in the buffer.
+// reported rather than lost in the buffer or left half in the file.
 #include <doctest/doctest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,28 @@ std::vector<std::string> allLines(const std::string& path) {
 }
 
 using Lines = std::vector<std::string>;
+
+// While it lives, the process may not make files longer than `bytes`: the system then
+// takes the part of a write that fits and refuses the rest, as a full drive does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousSignal_)(int);
+};
 
 }  // namespace
 
@@ -121,4 +146,60 @@ TEST_CASE("a write the system refuses is reported, by the write or at the latest
   CHECK_FALSE(full->write(std::string(FileStream::BufferSize + 1, 'x')));
   CHECK_FALSE(full->write("x"));  // once failed, every later write fails
   CHECK_FALSE(full->close());
+}
+
+TEST_CASE("a write the system takes only part of is cut off again: the file ends where it ended before it") {
+  const std::string large(FileStream::BufferSize + 10, 'L');
+  struct Case {
+    std::string name;
+    FileMode mode;
+    std::vector<std::string> writes;  // "+" marks a write with a line end
+    std::string expected;             // the file afterwards; it held "old" before
+    bool lastWriteTaken;              // what the last write answered
+    rlim_t limit = 100;               // bytes the file may reach
+  };
+  const std::vector<Case> cases = {
+      {"a text longer than the buffer", FileMode::Append, {large}, "old", false},
+      {"after buffered data that fitted", FileMode::Append, {"small", large}, "oldsmall", false},
+      {"buffered data written at close", FileMode::Append, {std::string(FileStream::BufferSize - 10, 'b')}, "old",
+       true},
+      {"a line end that does not fit after its text", FileMode::Append, {"+" + std::string(FileStream::BufferSize, 't')},
+       "old", false, 3 + FileStream::BufferSize + 1},
+      {"a file opened for writing", FileMode::Write, {large}, "", false},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    test::ScratchDirectory scratch("zarnik-stream-cut");
+    const std::string path = scratch.file("out.txt");
+    test::writeFile(path, "old");
+    bool lastTaken = false, closed = true;
+    {
+      // Checked after the limit is gone, so that reporting a failure never runs into it.
+      FileSizeLimit limit(c.limit);
+      std::unique_ptr<FileStream> stream = FileStream::open(path, c.mode);
+      if (stream) {
+        for (const std::string& text : c.writes) {
+          lastTaken = text[0] == '+' ? stream->write(std::string_view(text).substr(1), "\r\n") : stream->write(text);
+        }
+        closed = stream->close();
+      }
+    }
+    CHECK(lastTaken == c.lastWriteTaken);
+    CHECK_FALSE(closed);
+    const std::string contents = test::readFile(path);
+    CHECK(contents.size() == c.expected.size());
+    CHECK((contents == c.expected));
+  }
+}
+
+TEST_CASE("a file nobody may write is opened for neither writing nor appending, also by root") {
+  test::ScratchDirectory scratch("zarnik-stream-read-only");
+  const std::string path = scratch.file("kept.txt");
+  test::writeFile(path, "KEEP");
+  REQUIRE(::chmod(path.c_str(), 0444) == 0);
+  CHECK_FALSE(FileStream::open(path, FileMode::Write));
+  CHECK_FALSE(FileStream::open(path, FileMode::Append));
+  CHECK(FileStream::open(path, FileMode::Read));
+  CHECK(test::readFile(path) == "KEEP");
+  ::chmod(path.c_str(), 0644);
 }
