@@ -116,7 +116,7 @@ class KeySender {
         keyDownDelay_(engine.options.sendKeyDownDelay),
         layout_(keyboardLayout()),
         work_(engine),
-        pacing_(target) {
+        pacing_(engine, target) {
     pumpPostedTo(target);
   }
 

@@ -1,5 +1,5 @@
-// Keeps the key messages posted to another program's control in step with that
-// program. A posted key is handled whenever the control's thread gets to it, and the
+// Keeps the key messages posted to a control in step with the thread that handles
+// them. A posted key is handled whenever the control's thread gets to it, and the
 // thread turns a key-down into its character by posting the character to the end of
 // its own queue, with the keyboard state it finds at that moment: a thread that falls
 // behind the sender would type a character after a key posted later (abc{LEFT}x
@@ -12,23 +12,27 @@
 
 namespace zarnik {
 
+struct Engine;
+
 class PostedKeyPacing {
  public:
-  // A control of the script's own thread is not waited for: its messages wait for
-  // the script's own message pump.
-  explicit PostedKeyPacing(HWND target);
+  // Another program's control is waited for; for a control of the script's own
+  // thread the script's message pump takes what was posted.
+  PostedKeyPacing(Engine& engine, HWND target);
 
   // Posts one message to the target, a key-down or a character only after waiting
   // for the target.
   void post(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Returns when the target's thread has taken every message posted so far and the
-  // characters they made, or at once when it stopped answering (after which the keys
-  // of this call are no longer waited for).
+  // characters they made, or at once when another program stopped answering (after
+  // which the keys of this call are no longer waited for).
   void awaitTarget();
 
  private:
+  Engine& engine_;
   HWND target_;
+  bool ownThread_;
   bool waiting_;
   unsigned inFlight_ = 0;  // messages posted, and characters they may make, since the last wait
 };

@@ -8,6 +8,9 @@
 // the queue (the second arriving before the thread asked again).
 #include "automation/posted_key_pacing.h"
 
+#include "engine/host_events.h"
+#include "host/host_window_win32.h"
+
 namespace zarnik {
 namespace {
 
@@ -23,9 +26,11 @@ bool mustFollowEarlierKeys(UINT message) { return makesCharacter(message) || mes
 
 }  // namespace
 
-PostedKeyPacing::PostedKeyPacing(HWND target)
-    : target_(target),
-      waiting_(target != nullptr && GetWindowThreadProcessId(target, nullptr) != GetCurrentThreadId()) {}
+PostedKeyPacing::PostedKeyPacing(Engine& engine, HWND target)
+    : engine_(engine),
+      target_(target),
+      ownThread_(target != nullptr && GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId()),
+      waiting_(target != nullptr) {}
 
 void PostedKeyPacing::post(UINT message, WPARAM wParam, LPARAM lParam) {
   if (mustFollowEarlierKeys(message)) awaitTarget();
@@ -36,14 +41,22 @@ void PostedKeyPacing::post(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PostedKeyPacing::awaitTarget() {
   if (!waiting_ || inFlight_ == 0) return;
-  for (unsigned answers = 0; answers < inFlight_ + 2; ++answers) {
+  const unsigned answersNeeded = inFlight_ + 2;
+  inFlight_ = 0;
+  if (ownThread_) {
+    // The pump goes on until the queue is empty, so it also takes the characters
+    // that translating a key queues behind it.
+    requestMessagePump();
+    pumpMessages(engine_);
+    return;
+  }
+  for (unsigned answers = 0; answers < answersNeeded; ++answers) {
     DWORD_PTR ignored = 0;
     if (!SendMessageTimeoutA(target_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, AnswerLimit, &ignored)) {
       waiting_ = false;
-      break;
+      return;
     }
   }
-  inFlight_ = 0;
 }
 
 }  // namespace zarnik
