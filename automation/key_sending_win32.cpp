@@ -10,6 +10,7 @@
 #include "automation/key_grammar.h"
 #include "automation/key_names.h"
 #include "automation/long_work.h"
+#include "automation/posted_key_pacing.h"
 #include "core/platform.h"
 #include "engine/engine.h"
 #include "host/host_window_win32.h"
@@ -114,7 +115,8 @@ class KeySender {
         keyDelay_(engine.options.sendKeyDelay),
         keyDownDelay_(engine.options.sendKeyDownDelay),
         layout_(keyboardLayout()),
-        work_(engine) {
+        work_(engine),
+        pacing_(engine, target) {
     pumpPostedTo(target);
   }
 
@@ -140,6 +142,9 @@ class KeySender {
       keepResponsive();
     }
     if (capslockMode) setToggle(VK_CAPITAL, capslockWasOn);
+    // The target takes the last keys while the keyboard state is still shared, and
+    // the script's next line sees what they did.
+    pacing_.awaitTarget();
     attach(false);
   }
 
@@ -270,7 +275,7 @@ class KeySender {
 
   void characterByCode(wchar_t wide, bool up) {
     if (target_ != nullptr) {
-      if (!up) PostMessageW(target_, WM_CHAR, wide, 1);
+      if (!up) pacing_.post(WM_CHAR, wide, 1);
       return;
     }
     INPUT input{};
@@ -334,7 +339,7 @@ class KeySender {
         message = up ? WM_SYSKEYUP : WM_SYSKEYDOWN;
         lParam |= ContextBit;
       }
-      PostMessageA(target_, message, vk, lParam);
+      pacing_.post(message, vk, lParam);
       return;
     }
     keybd_event(vk, static_cast<BYTE>(scan), (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0), 0);
@@ -355,6 +360,7 @@ class KeySender {
     if (modifiers_ & HeldShift) modifiers_ &= ~OneShotShift;
     if (modifiers_ & HeldLWin) modifiers_ &= ~OneShotWin;
     if (target_ != nullptr) {
+      pacing_.awaitTarget();
       BYTE state[256];
       if (!GetKeyboardState(state)) return;
       if (!(modifiers_ & HeldCtrl)) state[VK_CONTROL] = 0;
@@ -384,6 +390,7 @@ class KeySender {
     const uint32_t asked = modifiers_ & OneShotBits;
     if (asked == 0) return;
     if (target_ != nullptr) {
+      pacing_.awaitTarget();
       BYTE state[256];
       GetKeyboardState(state);
       if (asked & OneShotWin) state[VK_LWIN] |= 0x80;
@@ -392,13 +399,13 @@ class KeySender {
       if (asked & OneShotAlt) state[VK_MENU] |= 0x80;
       SetKeyboardState(state);
       const LPARAM down = 1;
-      if (asked & OneShotWin) PostMessageA(target_, WM_KEYDOWN, VK_LWIN, down | LPARAM{layout_.lwinScan} << 16);
-      if (asked & OneShotShift) PostMessageA(target_, WM_KEYDOWN, VK_SHIFT, down | LPARAM{layout_.shiftScan} << 16);
-      if (asked & OneShotCtrl) PostMessageA(target_, WM_KEYDOWN, VK_CONTROL, down | LPARAM{layout_.ctrlScan} << 16);
+      if (asked & OneShotWin) pacing_.post(WM_KEYDOWN, VK_LWIN, down | LPARAM{layout_.lwinScan} << 16);
+      if (asked & OneShotShift) pacing_.post(WM_KEYDOWN, VK_SHIFT, down | LPARAM{layout_.shiftScan} << 16);
+      if (asked & OneShotCtrl) pacing_.post(WM_KEYDOWN, VK_CONTROL, down | LPARAM{layout_.ctrlScan} << 16);
       if (asked & OneShotAlt) {
         const LPARAM lParam = down | LPARAM{layout_.altScan} << 16;
-        if (asked & OneShotCtrl) PostMessageA(target_, WM_KEYDOWN, VK_MENU, lParam);
-        else PostMessageA(target_, WM_SYSKEYDOWN, VK_MENU, lParam | ContextBit);
+        if (asked & OneShotCtrl) pacing_.post(WM_KEYDOWN, VK_MENU, lParam);
+        else pacing_.post(WM_SYSKEYDOWN, VK_MENU, lParam | ContextBit);
       }
     } else {
       if (asked & OneShotWin) keybd_event(VK_LWIN, layout_.lwinScan, 0, 0);
@@ -413,17 +420,18 @@ class KeySender {
     const uint32_t asked = modifiers_ & OneShotBits;
     if (asked == 0) return;
     if (target_ != nullptr) {
+      pacing_.awaitTarget();
       BYTE state[256];
       GetKeyboardState(state);
       const LPARAM up = 1 | KeyUpBits;
       if (asked & OneShotAlt) {
         const LPARAM lParam = up | LPARAM{layout_.altScan} << 16;
-        if (asked & OneShotCtrl) PostMessageA(target_, WM_KEYUP, VK_MENU, lParam);
-        else PostMessageA(target_, WM_SYSKEYUP, VK_MENU, lParam | ContextBit);
+        if (asked & OneShotCtrl) pacing_.post(WM_KEYUP, VK_MENU, lParam);
+        else pacing_.post(WM_SYSKEYUP, VK_MENU, lParam | ContextBit);
       }
-      if (asked & OneShotCtrl) PostMessageA(target_, WM_KEYUP, VK_CONTROL, up | LPARAM{layout_.ctrlScan} << 16);
-      if (asked & OneShotShift) PostMessageA(target_, WM_KEYUP, VK_SHIFT, up | LPARAM{layout_.shiftScan} << 16);
-      if (asked & OneShotWin) PostMessageA(target_, WM_KEYUP, VK_LWIN, up | LPARAM{layout_.lwinScan} << 16);
+      if (asked & OneShotCtrl) pacing_.post(WM_KEYUP, VK_CONTROL, up | LPARAM{layout_.ctrlScan} << 16);
+      if (asked & OneShotShift) pacing_.post(WM_KEYUP, VK_SHIFT, up | LPARAM{layout_.shiftScan} << 16);
+      if (asked & OneShotWin) pacing_.post(WM_KEYUP, VK_LWIN, up | LPARAM{layout_.lwinScan} << 16);
       if (asked & OneShotWin) state[VK_LWIN] &= 0x7F;
       if (asked & OneShotShift) state[VK_SHIFT] &= 0x7F;
       if (asked & OneShotCtrl) state[VK_CONTROL] &= 0x7F;
@@ -492,6 +500,7 @@ class KeySender {
   int32_t keyDownDelay_;
   const LayoutSnapshot& layout_;
   LongWork work_;
+  PostedKeyPacing pacing_;
   CheckTime heldKeysCheckedAt_;
   DWORD foregroundThread_ = 0;
   DWORD targetThread_ = 0;

@@ -1,7 +1,9 @@
 // Test helper: a program that receives real keyboard and mouse input from the script
 // under test and reports what arrived, or shows known colours for the pixel tests.
-//   input_recorder keys text|events   an edit control with the focus: its text at the
-//                                end, after every key message it received (events)
+//   input_recorder keys text|events [slow]   an edit control with the focus: its text
+//                                at the end, after every key message it received
+//                                (events); slow: it takes 20 ms over each character,
+//                                as a busy program does
 //   input_recorder mouse [swap]  a pad (cross cursor) that records presses, releases
 //                                (" dragged" when away from the press), double clicks
 //                                and wheel notches in its client coordinates, beside
@@ -41,6 +43,8 @@ WNDPROC editProcedure = nullptr;
 LPARAM pressedAt = 0;  // where the last button went down
 bool pixelChanged = false;
 bool quietKeys = false;  // keys text: the text only
+bool slowCharacters = false;  // keys ... slow
+constexpr DWORD SlowCharacterTime = 20;
 
 void note(const std::string& line) {
   logLines.push_back(line);
@@ -121,7 +125,10 @@ LRESULT CALLBACK editHook(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SYSKEYDOWN: noteKey("sysdown", wParam, lParam); return 0;
     case WM_SYSKEYUP: noteKey("sysup", wParam, lParam); return 0;
     case WM_SYSCHAR: note("syschar " + escaped(std::string(1, static_cast<char>(wParam)))); return 0;
-    case WM_CHAR: note("char " + escaped(std::string(1, static_cast<char>(wParam)))); break;
+    case WM_CHAR:
+      note("char " + escaped(std::string(1, static_cast<char>(wParam))));
+      if (slowCharacters) Sleep(SlowCharacterTime);
+      break;
     case WM_DEADCHAR: note("deadchar " + escaped(std::string(1, static_cast<char>(wParam)))); break;
     default: break;
   }
@@ -384,7 +391,7 @@ int main(int argc, char** argv) {
   if (piped) --argc;
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode != "keys" && mode != "mouse" && mode != "colours" && mode != "notepad") {
-    std::fprintf(stderr, "usage: input_recorder keys text|events, mouse [swap], colours, notepad; then --piped\n");
+    std::fprintf(stderr, "usage: input_recorder keys text|events [slow], mouse [swap], colours, notepad; then --piped\n");
     return 2;
   }
   HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -421,6 +428,7 @@ int main(int argc, char** argv) {
         SetWindowLongPtrA(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editHook)));
     focus = editWindow;
     quietKeys = !(argc > 2 && std::strcmp(argv[2], "events") == 0);
+    slowCharacters = argc > 3 && std::strcmp(argv[3], "slow") == 0;
   } else if (mode == "mouse") {
     focus = CreateWindowExA(0, "InputPad", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, mainWindow, nullptr, instance,
                             nullptr);
