@@ -1,0 +1,76 @@
+// How much a download's reads ask for: what has arrived while the transfer is slow,
+// whole blocks once it is fast, and back when a block comes late.
+#include <doctest/doctest.h>
+
+#include <chrono>
+
+#include "system/read_pacer.h"
+
+using namespace zarnik;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uint32_t Block = ReadPacer::BlockSize;
+
+// Feeds the pacer `reads` reads of `bytes` each, `gap` apart, from `at` on.
+ReadPacer::Clock::time_point feed(ReadPacer& pacer, ReadPacer::Clock::time_point at, int reads, uint32_t bytes,
+                                  ReadPacer::Clock::duration gap) {
+  for (int i = 0; i < reads; ++i) {
+    at += gap;
+    pacer.received(bytes, at);
+  }
+  return at;
+}
+
+}  // namespace
+
+TEST_CASE("a new download reads what has arrived, at most a block") {
+  const ReadPacer pacer(ReadPacer::Clock::now());
+  CHECK_FALSE(pacer.wantsWholeBlocks());
+  CHECK(pacer.readSize(4096) == 4096);
+  CHECK(pacer.readSize(Block + 1) == Block);
+  // nothing known to have arrived: a whole block, which finds the end or waits
+  CHECK(pacer.readSize(0) == Block);
+}
+
+TEST_CASE("the rate of the transfer decides between what has arrived and whole blocks") {
+  struct Case {
+    const char* what;
+    int reads;
+    uint32_t bytes;
+    ReadPacer::Clock::duration gap;
+    bool wholeBlocks;
+  };
+  const Case cases[] = {
+      {"4 KiB every 100 ms stays with what has arrived", 10, 4096, 100ms, false},
+      {"32 KiB every 100 ms too", 10, 32768, 100ms, false},
+      {"8 KiB every 100 us takes whole blocks", 1000, 8192, 100us, true},
+      {"a fast start shorter than the judging window decides nothing yet", 100, 8192, 100us, false},
+      {"a block per 10 ms is just fast enough", 10, Block, 10ms, true},
+      {"a block per 11 ms is not", 10, Block, 11ms, false},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.what);
+    const auto start = ReadPacer::Clock::now();
+    ReadPacer pacer(start);
+    feed(pacer, start, c.reads, c.bytes, c.gap);
+    CHECK(pacer.wantsWholeBlocks() == c.wholeBlocks);
+    CHECK(pacer.readSize(4096) == (c.wholeBlocks ? Block : 4096));
+  }
+}
+
+TEST_CASE("whole blocks stop when one comes late and start again when the transfer is fast") {
+  const auto start = ReadPacer::Clock::now();
+  ReadPacer pacer(start);
+  auto at = feed(pacer, start, 1000, 8192, 100us);
+  REQUIRE(pacer.wantsWholeBlocks());
+  at = feed(pacer, at, 5, Block, 15ms);
+  CHECK_MESSAGE(pacer.wantsWholeBlocks(), "a block within twice the block time is late, not slow");
+  at = feed(pacer, at, 1, Block, 1600ms);
+  CHECK_FALSE(pacer.wantsWholeBlocks());
+  at = feed(pacer, at, 10, 4096, 100ms);
+  CHECK_FALSE(pacer.wantsWholeBlocks());
+  feed(pacer, at, 1000, 8192, 100us);
+  CHECK(pacer.wantsWholeBlocks());
+}
