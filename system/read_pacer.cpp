@@ -12,8 +12,6 @@ constexpr auto BlockTime = 10ms;
 // ... and stop when a block took more than this (a little slack, so that one late
 // wake-up of a loaded machine does not switch back and forth).
 constexpr auto SlowBlockTime = 2 * BlockTime;
-// The rate of the transfer is judged over at least this long.
-constexpr auto Window = 50ms;
 
 }  // namespace
 
@@ -23,26 +21,24 @@ uint32_t ReadPacer::readSize(uint32_t available) const {
 }
 
 void ReadPacer::received(uint32_t bytes, Clock::time_point now) {
-  const auto sinceLast = now - lastRead_;
+  // The bytes of this read arrived since the one before.
+  const Clock::time_point previous = lastRead_;
   lastRead_ = now;
   if (wholeBlocks_) {
-    if (sinceLast > SlowBlockTime) {
+    if (now - previous > SlowBlockTime) {
       wholeBlocks_ = false;
       windowStart_ = now;
       windowBytes_ = 0;
     }
     return;
   }
+  if (now - windowStart_ > BlockTime) {
+    windowStart_ = previous;
+    windowBytes_ = 0;
+  }
   windowBytes_ += bytes;
-  const auto elapsed = now - windowStart_;
-  if (elapsed < Window) return;
-  // The window brought a block per BlockTime or more (compared without dividing).
-  using std::chrono::microseconds;
-  const auto windowMicros = static_cast<uint64_t>(std::chrono::duration_cast<microseconds>(elapsed).count());
-  const auto blockMicros = static_cast<uint64_t>(microseconds(BlockTime).count());
-  wholeBlocks_ = windowBytes_ * blockMicros >= uint64_t{BlockSize} * windowMicros;
-  windowStart_ = now;
-  windowBytes_ = 0;
+  wholeBlocks_ = windowBytes_ >= BlockSize && now - windowStart_ <= BlockTime;
+  if (wholeBlocks_) windowBytes_ = 0;
 }
 
 }  // namespace zarnik

@@ -2,9 +2,9 @@
 // until it has as many bytes as it asked for (or the content ends), so a large read
 // on a slow connection would hold the count of bytes read still for as long as the
 // block takes to fill. While the transfer is slow, the pacer asks for what has
-// already arrived; once it is fast enough to fill a whole block within a few
-// milliseconds (where the per-call cost of the library, not the waiting, limits the
-// transfer), it asks for whole blocks, and goes back when a block takes long.
+// already arrived; once a whole block has arrived within a few milliseconds (where
+// the per-call cost of the library, not the waiting, limits the transfer), it asks
+// for whole blocks, and goes back when a block takes long.
 #pragma once
 
 #include <chrono>

@@ -34,27 +34,31 @@ TEST_CASE("a new download reads what has arrived, at most a block") {
   CHECK(pacer.readSize(0) == Block);
 }
 
-TEST_CASE("the rate of the transfer decides between what has arrived and whole blocks") {
+TEST_CASE("the pace of the transfer decides between what has arrived and whole blocks") {
   struct Case {
     const char* what;
-    int reads;
-    uint32_t bytes;
-    ReadPacer::Clock::duration gap;
+    int bursts;
+    ReadPacer::Clock::duration pause;  // before each burst
+    int reads;                         // of each burst, 100 us apart
+    uint32_t bytes;                    // of each read
     bool wholeBlocks;
   };
   const Case cases[] = {
-      {"4 KiB every 100 ms stays with what has arrived", 10, 4096, 100ms, false},
-      {"32 KiB every 100 ms too", 10, 32768, 100ms, false},
-      {"8 KiB every 100 us takes whole blocks", 1000, 8192, 100us, true},
-      {"a fast start shorter than the judging window decides nothing yet", 100, 8192, 100us, false},
-      {"a block per 10 ms is just fast enough", 10, Block, 10ms, true},
-      {"a block per 11 ms is not", 10, Block, 11ms, false},
+      {"4 KiB every 100 ms stays with what has arrived", 10, 100ms, 1, 4096, false},
+      {"so do 32 KiB pieces every 100 ms, read in 8 KiB", 10, 100ms, 4, 8192, false},
+      {"8 KiB every 100 us takes whole blocks after a block", 1, 0ms, 8, 8192, true},
+      {"seven reads of 8 KiB are not a block yet", 1, 0ms, 7, 8192, false},
+      {"a block in one read 10 ms after the one before", 3, 10ms, 1, Block, true},
+      {"not 11 ms after", 3, 11ms, 1, Block, false},
   };
   for (const Case& c : cases) {
     CAPTURE(c.what);
-    const auto start = ReadPacer::Clock::now();
-    ReadPacer pacer(start);
-    feed(pacer, start, c.reads, c.bytes, c.gap);
+    auto at = ReadPacer::Clock::now();
+    ReadPacer pacer(at);
+    for (int i = 0; i < c.bursts; ++i) {
+      at = feed(pacer, at + c.pause, 1, c.bytes, 0us);
+      at = feed(pacer, at, c.reads - 1, c.bytes, 100us);
+    }
     CHECK(pacer.wantsWholeBlocks() == c.wholeBlocks);
     CHECK(pacer.readSize(4096) == (c.wholeBlocks ? Block : 4096));
   }
@@ -63,7 +67,7 @@ TEST_CASE("the rate of the transfer decides between what has arrived and whole b
 TEST_CASE("whole blocks stop when one comes late and start again when the transfer is fast") {
   const auto start = ReadPacer::Clock::now();
   ReadPacer pacer(start);
-  auto at = feed(pacer, start, 1000, 8192, 100us);
+  auto at = feed(pacer, start, 8, 8192, 100us);
   REQUIRE(pacer.wantsWholeBlocks());
   at = feed(pacer, at, 5, Block, 15ms);
   CHECK_MESSAGE(pacer.wantsWholeBlocks(), "a block within twice the block time is late, not slow");
@@ -71,6 +75,6 @@ TEST_CASE("whole blocks stop when one comes late and start again when the transf
   CHECK_FALSE(pacer.wantsWholeBlocks());
   at = feed(pacer, at, 10, 4096, 100ms);
   CHECK_FALSE(pacer.wantsWholeBlocks());
-  feed(pacer, at, 1000, 8192, 100us);
+  feed(pacer, at, 8, 8192, 100us);
   CHECK(pacer.wantsWholeBlocks());
 }
