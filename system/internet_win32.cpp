@@ -208,11 +208,9 @@ void runDownload(std::unique_ptr<Download> download) {
   int64_t received = 0;
   bool complete = false, failed = false;
   while (!flags.stopRequested) {
-    DWORD want = ReadPacer::BlockSize;
-    if (!pacer.wantsWholeBlocks()) {
-      want = pacer.readSize(arrivedBytes(inet, transfer));
-      if (flags.stopRequested) break;
-    }
+    const uint32_t arrived = pacer.wantsWholeBlocks() ? 0 : arrivedBytes(inet, transfer);
+    if (flags.stopRequested) break;
+    const DWORD want = pacer.readSize(arrived);
     DWORD got = 0;
     if (!inet.readFile(transfer, buffer.get(), want, &got)) {
       failed = true;

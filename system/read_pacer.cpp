@@ -16,14 +16,16 @@ constexpr auto SlowBlockTime = 2 * BlockTime;
 }  // namespace
 
 uint32_t ReadPacer::readSize(uint32_t available) const {
-  if (wholeBlocks_ || available == 0) return BlockSize;
-  return std::min(available, BlockSize);
+  const auto toBoundary = static_cast<uint32_t>(BlockSize - total_ % BlockSize);
+  if (wholeBlocks_ || available == 0) return toBoundary;
+  return std::min(available, toBoundary);
 }
 
 void ReadPacer::received(uint32_t bytes, Clock::time_point now) {
   // The bytes of this read arrived since the one before.
   const Clock::time_point previous = lastRead_;
   lastRead_ = now;
+  total_ += bytes;
   if (wholeBlocks_) {
     if (now - previous > SlowBlockTime) {
       wholeBlocks_ = false;

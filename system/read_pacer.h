@@ -24,7 +24,9 @@ class ReadPacer {
 
   // The size of the next read when `available` bytes have arrived: all of them, at
   // most a block; a block when nothing is known to have arrived (the library cannot
-  // tell, or the content has ended: the read then finds out which).
+  // tell, or the content has ended: the read then finds out which). A read never
+  // crosses a multiple of the block size: the file is written in aligned blocks,
+  // which the file system takes faster than blocks that start inside a page.
   uint32_t readSize(uint32_t available) const;
 
   // A read brought `bytes` at `now`.
@@ -34,6 +36,7 @@ class ReadPacer {
   Clock::time_point windowStart_;
   Clock::time_point lastRead_;
   uint64_t windowBytes_ = 0;
+  uint64_t total_ = 0;
   bool wholeBlocks_ = false;
 };
 

@@ -1,5 +1,6 @@
 // How much a download's reads ask for: what has arrived while the transfer is slow,
-// whole blocks once it is fast, and back when a block comes late.
+// whole blocks once it is fast, and back when a block comes late; never across a
+// block boundary of the file.
 #include <doctest/doctest.h>
 
 #include <chrono>
@@ -31,6 +32,19 @@ TEST_CASE("a new download reads what has arrived, at most a block") {
   CHECK(pacer.readSize(4096) == 4096);
   CHECK(pacer.readSize(Block + 1) == Block);
   // nothing known to have arrived: a whole block, which finds the end or waits
+  CHECK(pacer.readSize(0) == Block);
+}
+
+TEST_CASE("reads end on block boundaries, so that the file is written in aligned blocks") {
+  auto at = ReadPacer::Clock::now();
+  ReadPacer pacer(at);
+  at = feed(pacer, at, 1, 7956, 100us);
+  CHECK(pacer.readSize(8192) == 8192);
+  at = feed(pacer, at, 7, 8192, 100us);
+  REQUIRE_FALSE(pacer.wantsWholeBlocks());
+  CHECK(pacer.readSize(8192) == Block - 7956 - 7 * 8192);
+  feed(pacer, at, 1, Block - 7956 - 7 * 8192, 100us);
+  REQUIRE(pacer.wantsWholeBlocks());
   CHECK(pacer.readSize(0) == Block);
 }
 
