@@ -15,11 +15,13 @@
 
 #include "engine/engine.h"
 #include "system/internet.h"
+#include "system/read_pacer.h"
 
 namespace zarnik {
 namespace {
 
-// The fourteen entry points the run-time uses, in the library's order of mention.
+// The fourteen entry points the run-time needs, in the library's order of mention,
+// and two it uses where present.
 struct WinInet {
   decltype(&InternetOpenA) open = nullptr;
   decltype(&InternetSetOptionA) setOption = nullptr;
@@ -38,6 +40,9 @@ struct WinInet {
   // Not required: where present it tells an FTP file's size when FtpGetFileSize
   // answers 0 for every file (as some implementations of the library do).
   decltype(&FtpFindFirstFileA) ftpFindFirstFile = nullptr;
+  // Not required: where present a download reads what has arrived instead of
+  // waiting for a whole block, so that its count of bytes follows a slow transfer.
+  decltype(&InternetQueryDataAvailable) queryDataAvailable = nullptr;
 };
 
 template <typename Function>
@@ -64,6 +69,7 @@ const WinInet* winInet() {
         take(library, "FtpGetFileSize", entries.ftpGetFileSize) &&
         take(library, "InternetCrackUrlA", entries.crackUrl);
     take(library, "FtpFindFirstFileA", entries.ftpFindFirstFile);
+    take(library, "InternetQueryDataAvailable", entries.queryDataAvailable);
     return complete ? &entries : nullptr;
   }();
   return loaded;
@@ -174,9 +180,13 @@ int64_t contentLength(const WinInet& inet, HINTERNET request) {
 
 bool isHttpError(DWORD status) { return status >= 400; }
 
-// Read size of the download loop: large enough that the per-call cost of the library
-// does not limit the transfer on a fast connection.
-constexpr DWORD ReadSize = 64 * 1024;
+// The bytes that have arrived and a read can take without waiting; asking waits until
+// something has arrived. 0 when the library cannot tell, or at the end of the content.
+uint32_t arrivedBytes(const WinInet& inet, HINTERNET transfer) {
+  DWORD available = 0;
+  if (!inet.queryDataAvailable || !inet.queryDataAvailable(transfer, &available, 0, 0)) return 0;
+  return available;
+}
 
 struct Download {
   std::unique_ptr<Handles> handles;
@@ -197,12 +207,18 @@ bool canReplace(const std::string& path) {
 // content is complete, renames it to the target. Clearing busy is its last act.
 void runDownload(std::unique_ptr<Download> download) {
   DownloadFlags& flags = *download->flags;
-  std::unique_ptr<char[]> buffer(new char[ReadSize]);
+  const WinInet& inet = *download->handles->inet;
+  HINTERNET transfer = download->handles->transfer;
+  std::unique_ptr<char[]> buffer(new char[ReadPacer::BlockSize]);
+  ReadPacer pacer(ReadPacer::Clock::now());
   int64_t received = 0;
   bool complete = false, failed = false;
   while (!flags.stopRequested) {
+    const uint32_t arrived = pacer.wantsWholeBlocks() ? 0 : arrivedBytes(inet, transfer);
+    if (flags.stopRequested) break;
+    const DWORD want = pacer.readSize(arrived);
     DWORD got = 0;
-    if (!download->handles->inet->readFile(download->handles->transfer, buffer.get(), ReadSize, &got)) {
+    if (!inet.readFile(transfer, buffer.get(), want, &got)) {
       failed = true;
       break;
     }
@@ -217,6 +233,7 @@ void runDownload(std::unique_ptr<Download> download) {
     }
     received += got;
     flags.bytesRead = received;
+    pacer.received(got, ReadPacer::Clock::now());
   }
   CloseHandle(download->file);
   download->handles.reset();

@@ -14,6 +14,8 @@ environment:
           servers stop (tests/helpers/sysnet_trust.exe)   SYSNET_HTTPS=localhost:PORT
   slow    /slow.bin: 1 MiB in 32 KiB pieces, one every 100 ms
                                                           SYSNET_SLOW=127.0.0.1:PORT
+  trickle /trickle.bin: 96 KiB in 4 KiB pieces, one every 100 ms
+                                                          SYSNET_TRICKLE=127.0.0.1:PORT
   cut     /cut.bin: announces 1 MiB, sends 256 KiB and closes the connection
                                                           SYSNET_CUT=127.0.0.1:PORT
   proxy   a forwarding HTTP proxy that counts the requests it forwards; the URL
@@ -252,6 +254,8 @@ def main():
             continue
         elif kind == "slow":
             port = serve(piece_server(1 << 20, 32 << 10, 0.1, 1 << 20)).server_address[1]
+        elif kind == "trickle":
+            port = serve(piece_server(96 << 10, 4 << 10, 0.1, 96 << 10)).server_address[1]
         elif kind == "cut":
             port = serve(piece_server(1 << 20, 64 << 10, 0, 256 << 10)).server_address[1]
         elif kind == "proxy":
