@@ -2,15 +2,15 @@
 //
 // The browser finds a folder it is asked for by walking its tree from the root and
 // matching each folder's shell item with the item the shell makes for the path. Under
-// Wine a folder's shell item carries its write and access times, and the tree keeps
-// the items it listed: a folder on the way that was changed, or first read after a
-// change, between the tree's listing and the look-up no longer matches, and the browser
-// then stays where it started (the desktop, or the root) and answers OK with that. This
-// happens on the first look-up after a folder on the way changed, and again whenever
-// another program changes one while the browser starts (a busy temporary folder). So
-// the browser is asked first, its answer is checked against the folder it reports
+// Wine a folder's shell item carries its write and access times, and the tree keeps the
+// items it listed. A folder on the way whose times moved between the tree's listing and
+// the look-up (it was changed, or read for the first time since a change, which the
+// look-up itself does) no longer matches, and the browser then stays at its root and
+// answers OK with that: after a change on the way, and whenever another program
+// changes such a folder while the browser starts (a busy temporary folder). So the
+// browser is asked first, its answer is checked against the folder it reports
 // selected, and when it missed, the folder is found in the tree by the names the tree
-// shows, which do not change with the times.
+// shows, which do not move with the times.
 #include "gui/folder_browser_start_win32.h"
 
 #include <commctrl.h>
