@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/dialog_settings.h"
+#include "gui/folder_browser_start_win32.h"
 #include "gui/standard_dialogs.h"
 
 namespace zarnik {
@@ -63,34 +64,6 @@ void ensureOle() {
   (void)initialised;
 }
 
-// A folder named as a display name relative to the desktop, as a shell item list;
-// nullptr when the shell does not know it.
-LPITEMIDLIST shellItem(const std::string& name) {
-  IShellFolder* desktop = nullptr;
-  if (FAILED(SHGetDesktopFolder(&desktop))) return nullptr;
-  std::wstring wide(name.size() + 1, L'\0');
-  const int length = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-  LPITEMIDLIST item = nullptr;
-  if (length > 0 && FAILED(desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &item, nullptr))) {
-    item = nullptr;
-  }
-  desktop->Release();
-  return item;
-}
-
-// The browser finds the folder by walking its tree from the top, listing each folder
-// on the way as it goes. Wine's browser can fail the first walk of a process where
-// the folders on the way have not been listed yet (it then shows nothing selected and
-// answers OK with the folder it started from); a second walk, over folders the first
-// has listed, finds it. Selecting the same folder twice changes nothing elsewhere.
-int CALLBACK selectInitialFolder(HWND window, UINT message, LPARAM, LPARAM folder) {
-  if (message == BFFM_INITIALIZED) {
-    SendMessageA(window, BFFM_SETSELECTIONA, TRUE, folder);
-    SendMessageA(window, BFFM_SETSELECTIONA, TRUE, folder);
-  }
-  return 0;
-}
-
 }  // namespace
 
 int builtinFileOpenDialog(Engine& engine, VariantList& args, Variant& result) {
@@ -108,26 +81,26 @@ int builtinFileSelectFolder(Engine& engine, VariantList& args, Variant& result) 
   const std::string initialDir = args.count() > 3 ? args[3].toText() : std::string();
   ensureOle();
 
+  const ShellItem root = rootDir.empty() ? nullptr : parseShellItem(rootDir);
+  FolderBrowserStart start{initialDir, root.get(), {}};
   char displayName[MAX_PATH] = {};
   BROWSEINFOA browse{};
-  browse.pidlRoot = rootDir.empty() ? nullptr : shellItem(rootDir);
+  browse.pidlRoot = root.get();
   browse.pszDisplayName = displayName;
   browse.lpszTitle = text.c_str();
   browse.ulFlags = folderBrowseFlags(flag);
   if (!initialDir.empty()) {
-    browse.lpfn = selectInitialFolder;
-    browse.lParam = reinterpret_cast<LPARAM>(initialDir.c_str());
+    browse.lpfn = selectStartingFolder;
+    browse.lParam = reinterpret_cast<LPARAM>(&start);
   }
-  LPITEMIDLIST chosen = SHBrowseForFolderA(&browse);
-  if (browse.pidlRoot) CoTaskMemFree(const_cast<LPITEMIDLIST>(browse.pidlRoot));
+  const ShellItem chosen(SHBrowseForFolderA(&browse));
   if (!chosen) {
     result.setString("");
     setError(engine, 1);
     return 0;
   }
   char path[MAX_PATH] = {};
-  result.setString(SHGetPathFromIDListA(chosen, path) ? path : displayName);
-  CoTaskMemFree(chosen);
+  result.setString(SHGetPathFromIDListA(chosen.get(), path) ? path : displayName);
   return 0;
 }
 
