@@ -35,6 +35,10 @@ inline constexpr std::string_view MemberTag = "FILE";
 // The record after the last member that maps the script's lines to their source
 // files: a tag, a size word (size mask) and its bytes scrambled like contents.
 inline constexpr std::string_view SourceMapTag = "LINE";
+// The record of the run's settings (archive/run_settings.h), after the source map
+// when there is one: a tag, a size word (size mask) and its bytes scrambled like
+// contents. Readers that know only the source map never look past it.
+inline constexpr std::string_view RunSettingsTag = "OPTS";
 inline constexpr std::string_view ScriptMemberName = ">ZARNIK SCRIPT<";
 inline constexpr std::string_view CodecSignature = "EA04";
 inline constexpr size_t CodecHeaderSize = 8;  // signature and big-endian unpacked length

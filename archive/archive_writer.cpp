@@ -101,8 +101,15 @@ void appendSourceMapRecord(std::string& out, const SourceMap& sources, int32_t k
   appendScrambled(out, std::move(bytes), format::contentSeed(keySum));
 }
 
+void appendRunSettingsRecord(std::string& out, const RunSettings& settings, int32_t keySum) {
+  appendScrambled(out, std::string(format::RunSettingsTag), format::TagSeed);
+  std::string bytes = encodeRunSettings(settings);
+  format::appendLittleEndian32(out, static_cast<uint32_t>(bytes.size()) ^ format::SizeMask);
+  appendScrambled(out, std::move(bytes), format::contentSeed(keySum));
+}
+
 bool buildArchive(const std::vector<ArchiveMember>& members, const ArchiveLayout& layout, std::string& archive,
-                  std::string& error, const SourceMap* sources) {
+                  std::string& error, const SourceMap* sources, const RunSettings* settings) {
   archive.clear();
   if (layout.key.size() > static_cast<size_t>(MaxArchiveKeyLength)) {
     error = "the archive key is longer than " + std::to_string(MaxArchiveKeyLength) + " bytes";
@@ -126,6 +133,7 @@ bool buildArchive(const std::vector<ArchiveMember>& members, const ArchiveLayout
     appendMemberRecord(archive, record, keySum);
   }
   if (sources && !sources->empty()) appendSourceMapRecord(archive, *sources, keySum);
+  if (settings && !settings->empty()) appendRunSettingsRecord(archive, *settings, keySum);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/run_settings.h"
 #include "core/source_map.h"
 
 namespace zarnik {
@@ -55,10 +56,14 @@ std::string randomArchiveKey();
 // The record of where the script's lines came from, after the last member.
 void appendSourceMapRecord(std::string& out, const SourceMap& sources, int32_t keySum);
 
-// The header, every member record and, when given, the source map; false with a
-// message for a key above 256 bytes, a name used twice or a member too large.
+// The record of the run's settings, after the source map.
+void appendRunSettingsRecord(std::string& out, const RunSettings& settings, int32_t keySum);
+
+// The header, every member record and, when given, the source map and the run's
+// settings (left out when they are all defaults); false with a message for a key
+// above 256 bytes, a name used twice or a member too large.
 bool buildArchive(const std::vector<ArchiveMember>& members, const ArchiveLayout& layout, std::string& archive,
-                  std::string& error, const SourceMap* sources = nullptr);
+                  std::string& error, const SourceMap* sources = nullptr, const RunSettings* settings = nullptr);
 
 // Writes a copy of the run-time with `archive` and the trailer appended. A run-time
 // that is itself a packed executable contributes only what precedes its archive, so

@@ -291,10 +291,11 @@ ArchiveError extractMember(ScriptArchive& archive, std::string_view name, const 
   return ArchiveError::None;
 }
 
-ArchiveError readSourceMap(ScriptArchive& archive, SourceMap& sources) {
-  sources = SourceMap{};
-  if (!archive.file) return ArchiveError::CannotOpen;
-  ArchiveCursor cursor(archive.file.get(), 0, archive.membersEnd);
+namespace {
+
+// Moves the cursor past the last member record, to where the records after the
+// members begin.
+ArchiveError skipMembers(ArchiveCursor& cursor, const ScriptArchive& archive) {
   if (!cursor.seek(archive.membersStart)) return ArchiveError::DamagedMember;
   for (;;) {
     const uint64_t recordStart = cursor.position();
@@ -303,21 +304,62 @@ ArchiveError readSourceMap(ScriptArchive& archive, SourceMap& sources) {
     MemberRecord member;
     ArchiveError error = readMemberHeader(cursor, name, flag, member);
     if (error == ArchiveError::NoSuchMember) {
-      if (!cursor.seek(recordStart)) return ArchiveError::DamagedMember;
-      break;
+      return cursor.seek(recordStart) ? ArchiveError::None : ArchiveError::DamagedMember;
     }
     if (error != ArchiveError::None) return error;
     if (!cursor.skip(member.storedSize)) return ArchiveError::DamagedMember;
   }
+}
+
+// The next record after the members if it has the tag: its bytes, descrambled.
+// NoSuchMember (the cursor back where it was) when the next record is another or
+// there is none.
+ArchiveError readTaggedRecord(ArchiveCursor& cursor, const ScriptArchive& archive, std::string_view wanted,
+                              std::string& bytes) {
+  const uint64_t recordStart = cursor.position();
   std::string tag;
-  if (!cursor.readScrambled(4, format::TagSeed, tag) || tag != format::SourceMapTag) return ArchiveError::NoSuchMember;
+  if (!cursor.readScrambled(4, format::TagSeed, tag) || tag != wanted) {
+    return cursor.seek(recordStart) ? ArchiveError::NoSuchMember : ArchiveError::DamagedMember;
+  }
   uint32_t size = 0;
-  std::string bytes;
   if (!cursor.readWord(format::SizeMask, size) ||
-      !cursor.readScrambled(size, format::contentSeed(archive.keySum), bytes) || !decodeSourceMap(bytes, sources)) {
+      !cursor.readScrambled(size, format::contentSeed(archive.keySum), bytes)) {
+    return ArchiveError::DamagedMember;
+  }
+  return ArchiveError::None;
+}
+
+}  // namespace
+
+ArchiveError readSourceMap(ScriptArchive& archive, SourceMap& sources) {
+  sources = SourceMap{};
+  if (!archive.file) return ArchiveError::CannotOpen;
+  ArchiveCursor cursor(archive.file.get(), 0, archive.membersEnd);
+  if (ArchiveError error = skipMembers(cursor, archive); error != ArchiveError::None) return error;
+  std::string bytes;
+  if (ArchiveError error = readTaggedRecord(cursor, archive, format::SourceMapTag, bytes);
+      error != ArchiveError::None) {
+    return error;
+  }
+  if (!decodeSourceMap(bytes, sources)) {
     sources = SourceMap{};
     return ArchiveError::DamagedMember;
   }
+  return ArchiveError::None;
+}
+
+ArchiveError readRunSettings(ScriptArchive& archive, RunSettings& settings) {
+  settings = RunSettings{};
+  if (!archive.file) return ArchiveError::CannotOpen;
+  ArchiveCursor cursor(archive.file.get(), 0, archive.membersEnd);
+  if (ArchiveError error = skipMembers(cursor, archive); error != ArchiveError::None) return error;
+  std::string bytes;
+  ArchiveError error = readTaggedRecord(cursor, archive, format::SourceMapTag, bytes);
+  if (error == ArchiveError::None || error == ArchiveError::NoSuchMember) {
+    error = readTaggedRecord(cursor, archive, format::RunSettingsTag, bytes);
+  }
+  if (error != ArchiveError::None) return error;
+  if (!decodeRunSettings(bytes, settings)) return ArchiveError::DamagedMember;
   return ArchiveError::None;
 }
 

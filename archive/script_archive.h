@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "archive/archive_format.h"
+#include "archive/run_settings.h"
 #include "core/source_map.h"
 
 namespace zarnik {
@@ -62,6 +63,12 @@ ArchiveError extractMember(ScriptArchive& archive, std::string_view name, const 
 // among them) can ever reach it. NoSuchMember when the archive has none (packed
 // without it), DamagedMember when it does not decode; sources is then empty.
 ArchiveError readSourceMap(ScriptArchive& archive, SourceMap& sources);
+
+// The run's settings, which the packer writes after the source map (or after the last
+// member when there is no map). NoSuchMember when the archive has none (packed
+// without any, or by an older packer), DamagedMember when they do not decode;
+// settings then holds the defaults.
+ArchiveError readRunSettings(ScriptArchive& archive, RunSettings& settings);
 
 void closeArchive(ScriptArchive& archive);
 

@@ -18,14 +18,26 @@ void writeStandardError(std::string_view text);
 // the host window once it exists.
 void showErrorBox(const std::string& text, const std::string& caption);
 
-// Ends the process after a failed allocation, or a string that would outgrow
-// MaxStringLength: "Error allocating memory." in a box with the caption "Zarnik" on
-// Windows, on standard error natively, and exit code 1. Installed as the new-handler
-// by both entry points, so every failed allocation of the run-time ends here.
+// Ends the process after a failed allocation (the system's refusal or the memory
+// ceiling's), or a string that would outgrow MaxStringLength: "Error allocating
+// memory." in a box with the caption "Zarnik" on Windows, on standard error natively,
+// and exit code 1; while a report writer is set, that writes instead. Installed as the
+// new-handler by both entry points, so every failed allocation of the run-time ends
+// here. The ceiling is lifted first, so that the report can be made.
 [[noreturn]] void outOfMemory();
+// What outOfMemory writes instead of its box: start-up sets it for a run whose errors
+// go to standard output (the error record of the current line) and clears it (null)
+// when the run ends. It runs inside the failed allocation: it must not allocate.
+using OutOfMemoryReport = void (*)(const void* context);
+void setOutOfMemoryReport(OutOfMemoryReport report, const void* context);
 // True from the moment outOfMemory starts: the host window then leaves the script's
 // state alone while the box is up.
 bool outOfMemoryInProgress();
+
+// The machine's physical memory, and the process's user address space, in bytes; 0
+// when it cannot be read.
+uint64_t physicalMemoryBytes();
+uint64_t addressSpaceBytes();
 
 // A catalogue text by id (LoadStringA on Windows); "" for an id without text.
 std::string catalogueText(int id);

@@ -6,6 +6,10 @@
 //           the marker line (empty without a column).
 #include "engine/error_reporter.h"
 
+#include <charconv>
+#include <string_view>
+
+#include "core/limits.h"
 #include "core/platform.h"
 
 namespace zarnik {
@@ -93,6 +97,60 @@ bool reportErrorWithDetail(Engine& engine, MessageId id, const std::string& deta
   std::string box = boxHeader(position) + position.lineText + "\n\nError: " + message + "\n\n" + detail;
   return deliver(engine, box, stdoutRecord(position, message, detail));
 }
+
+namespace {
+
+constexpr std::string_view OutOfMemoryMessage = "Error allocating memory.";
+
+// Appends what fits of `text` to the record being put together.
+class FixedRecord {
+ public:
+  void append(std::string_view text) {
+    const size_t room = sizeof buffer_ - length_;
+    const size_t taken = text.size() < room ? text.size() : room;
+    text.copy(buffer_ + length_, taken);
+    length_ += taken;
+  }
+  void append(int number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    append(std::string_view(digits, static_cast<size_t>(end - digits)));
+  }
+  std::string_view text() const { return {buffer_, length_}; }
+
+ private:
+  // A stored line, a path and the words around them.
+  char buffer_[MaxLineLength + 2 * MaxPathLength + 512];
+  size_t length_ = 0;
+};
+
+FixedRecord outOfMemoryRecord;
+
+void writeOutOfMemoryRecord(const void* context) {
+  const Engine& engine = *static_cast<const Engine*>(context);
+  const ScriptLines& lines = engine.lines;
+  const std::string* lineText = lines.lineText(engine.currentLine);
+  const std::string* fileName = lines.fileName(lines.fileIndexOf(engine.currentLine));
+  const int lineNumber = lines.sourceLineOf(engine.currentLine);
+  FixedRecord& record = outOfMemoryRecord;
+  if (fileName) record.append(*fileName);
+  record.append(" (");
+  record.append(lineNumber < 0 ? 0 : lineNumber);
+  record.append(") : ==> ");
+  record.append(OutOfMemoryMessage);
+  record.append(": \n");
+  if (lineText) record.append(*lineText);
+  record.append(" \n\n");
+  platform::writeStandardOutput(record.text());
+}
+
+}  // namespace
+
+OutOfMemoryRecordGuard::OutOfMemoryRecordGuard(const Engine& engine) {
+  platform::setOutOfMemoryReport(writeOutOfMemoryRecord, &engine);
+}
+
+OutOfMemoryRecordGuard::~OutOfMemoryRecordGuard() { platform::setOutOfMemoryReport(nullptr, nullptr); }
 
 void reportCannotOpenScript() {
   platform::showErrorBox(messageText(MessageId::CannotOpenScript), messageText(MessageId::ErrorCaption));

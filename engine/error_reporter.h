@@ -15,4 +15,15 @@ namespace zarnik {
 // The box of the loader, which has no line to name.
 void reportCannotOpenScript();
 
+// While the guard lives, an out-of-memory end of the run writes the /ErrorStdOut
+// record "Error allocating memory." for the current line (no column) instead of the
+// box; the record is put together without allocating.
+class OutOfMemoryRecordGuard {
+ public:
+  explicit OutOfMemoryRecordGuard(const Engine& engine);
+  ~OutOfMemoryRecordGuard();
+  OutOfMemoryRecordGuard(const OutOfMemoryRecordGuard&) = delete;
+  OutOfMemoryRecordGuard& operator=(const OutOfMemoryRecordGuard&) = delete;
+};
+
 }  // namespace zarnik

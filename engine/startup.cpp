@@ -3,9 +3,11 @@
 #include "engine/startup.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "archive/script_archive.h"
+#include "core/memory_ceiling.h"
 #include "core/script_loader.h"
 #include "engine/command_line.h"
 #include "engine/compiled_body.h"
@@ -75,6 +77,11 @@ bool loadScriptFromArchive(Engine& engine, const std::string& executablePath) {
   // then report line 0 of the executable, as they always did.
   SourceMap sources;
   const bool mapped = readSourceMap(archive, sources) == ArchiveError::None;
+  // A ceiling packed with the script replaces the default.
+  RunSettings settings;
+  if (readRunSettings(archive, settings) == ArchiveError::None && settings.memoryLimitMebibytes != 0) {
+    memory_ceiling::setCeiling(settings.memoryLimitMebibytes * memory_ceiling::Mebibyte);
+  }
   closeArchive(archive);
   const LoaderDirectives directives =
       loadScriptText(engine.lines, script, fileIndex, mapped ? &sources : nullptr);
@@ -93,6 +100,10 @@ int runScriptProcess(Engine& engine, std::string_view commandLine, const std::st
   engine.host.errorsToStdout = plan.errorsToStdout;
   engine.trace.on = plan.trace;
   engine.trace.onlyFunction = upperAscii(plan.traceFunction);
+  // Running out of memory ends the run at once; with errors to standard output it
+  // leaves a record there too, never a box.
+  std::optional<OutOfMemoryRecordGuard> outOfMemoryRecord;
+  if (plan.errorsToStdout) outOfMemoryRecord.emplace(engine);
   engine.singleLineMode = plan.runSingleLine;
   declareCommandLine(engine, words, plan);
 

@@ -34,6 +34,12 @@ std::optional<InputBoxOptions> parseInputBoxOptions(std::string_view text) {
   return options;
 }
 
+std::string inputBoxEntryText(std::string_view defaultText, int32_t maxLength) {
+  size_t room = InputBoxMaxText;
+  if (maxLength > 0 && static_cast<size_t>(maxLength) < room) room = static_cast<size_t>(maxLength);
+  return std::string(defaultText.substr(0, room));
+}
+
 InputBoxLayout layoutInputBox(int32_t clientWidth, int32_t clientHeight, int32_t buttonWidth, int32_t buttonHeight,
                               int32_t entryHeight) {
   InputBoxLayout layout{};

@@ -26,6 +26,9 @@ std::optional<InputBoxOptions> parseInputBoxOptions(std::string_view text);
 inline constexpr int32_t InputBoxMinWidth = 190;
 inline constexpr int32_t InputBoxMinHeight = 114;
 inline constexpr int32_t InputBoxMaxText = 255;
+// What of the default text goes into the entry: at most what OK reads back
+// (InputBoxMaxText characters) and what a length limit (0: none) lets it hold.
+std::string inputBoxEntryText(std::string_view defaultText, int32_t maxLength);
 
 struct DialogRect {
   int32_t left, top, width, height;

@@ -57,7 +57,12 @@ void initialise(HWND dialog, InputBoxCall& call) {
   // An empty prompt leaves the template's own text in place.
   if (!call.prompt.empty()) SetDlgItemTextA(dialog, IDC_INPUT_PROMPT, call.prompt.c_str());
   HWND entry = GetDlgItem(dialog, IDC_INPUT_ENTRY);
-  if (!call.defaultText.empty()) SetWindowTextA(entry, call.defaultText.c_str());
+  // The entry gets no more of the default text than OK reads back (and than the
+  // length limit lets it hold): a text of megabytes would only cost the edit control
+  // its time, which with a password character it spends before the box appears.
+  if (!call.defaultText.empty()) {
+    SetWindowTextA(entry, inputBoxEntryText(call.defaultText, call.options.maxLength).c_str());
+  }
   if (call.options.passwordChar != 0) {
     SendMessageA(entry, EM_SETPASSWORDCHAR, static_cast<unsigned char>(call.options.passwordChar), 0);
   }

@@ -1,12 +1,14 @@
-// The process entry of the Windows run-time: out-of-memory handling, the foreground
-// lock time-out, and the run of the script packed into this executable (or the /c
-// line) with its exit code, and the exit record for whoever asked for one.
+// The process entry of the Windows run-time: out-of-memory handling and the memory
+// ceiling, the foreground lock time-out, and the run of the script packed into this
+// executable (or the /c line) with its exit code, and the exit record for whoever
+// asked for one.
 #include <windows.h>
 
 #include <memory>
 #include <new>
 
 #include "core/limits.h"
+#include "core/memory_ceiling.h"
 #include "core/platform.h"
 #include "engine/command_line.h"
 #include "engine/engine.h"
@@ -50,6 +52,10 @@ std::string moduleFileName() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::set_new_handler([] { zarnik::platform::outOfMemory(); });
   zarnik::takeExitRecordRequest();
+  // The default ceiling; a script packed with one of its own sets it when it loads.
+  namespace ceiling = zarnik::memory_ceiling;
+  ceiling::setCeiling(ceiling::defaultCeiling(zarnik::platform::physicalMemoryBytes(),
+                                              zarnik::platform::addressSpaceBytes()));
   int exitCode = 0;
   {
     ForegroundLockGuard foregroundLock;

@@ -18,7 +18,14 @@
 // Every chunk and every large block has a 64 KB region of address space to itself
 // (the system aligns what VirtualAlloc gives to 64 KB), and a map of those regions
 // tells operator delete where a block came from.
+//
+// Everything taken from the system (regions, and the C library's blocks by their
+// size) is counted against the memory ceiling (core/memory_ceiling.h): a block that
+// would pass it is refused, once the kept blocks have been given back, and the
+// refusal takes the out-of-memory path. Blocks that come from the pools' free lists
+// and the kept blocks cost nothing more.
 #include <windows.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <bit>
@@ -27,7 +34,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/memory_ceiling.h"
+
 namespace {
+
+namespace ceiling = zarnik::memory_ceiling;
 
 constexpr size_t LargeMinimum = 256 * 1024;
 constexpr size_t LargeHeaderBytes = 64;  // keeps the block as aligned as the C library's
@@ -76,8 +87,16 @@ constexpr size_t Leaves = size_t{1} << (AddressBits - RegionBits - LeafBits);
 constexpr size_t LeafSize = size_t{1} << LeafBits;
 constinit std::atomic<uint8_t*> regionMap[Leaves] = {};
 
-void* newRegion(size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
-void freeRegion(void* region) { VirtualFree(region, 0, MEM_RELEASE); }
+void* newRegion(size_t bytes) {
+  if (!ceiling::fits(bytes)) return nullptr;
+  void* region = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (region) ceiling::add(bytes);
+  return region;
+}
+void freeRegion(void* region, size_t bytes) {
+  VirtualFree(region, 0, MEM_RELEASE);
+  ceiling::subtract(bytes);
+}
 
 uint8_t regionKind(const void* p) {
   const uintptr_t region = reinterpret_cast<uintptr_t>(p) >> RegionBits;
@@ -141,7 +160,7 @@ void* smallBlock(size_t size) {
     char* chunk = static_cast<char*>(newRegion(RegionSize));
     if (!chunk) return nullptr;
     if (!setRegionKind(chunk, static_cast<uint8_t>(PoolFirstClass + index))) {
-      freeRegion(chunk);
+      freeRegion(chunk, RegionSize);
       return nullptr;
     }
     kept.carve[index] = chunk;
@@ -186,7 +205,7 @@ void* largeBlock(size_t size) {
   {
     const KeptGuard guard;
     if (!setRegionKind(header, Large)) {
-      freeRegion(header);
+      freeRegion(header, total);
       return nullptr;
     }
   }
@@ -207,15 +226,49 @@ void releaseLargeBlock(void* p) {
     }
   }
   setRegionKind(header, Foreign);
-  freeRegion(header);
+  freeRegion(header, header->capacity + LargeHeaderBytes);
+}
+
+// Gives every kept large block back to the system; false when none was kept.
+bool releaseKeptBlocks() {
+  LargeHeader* released[KeptSlots] = {};
+  {
+    const KeptGuard guard;
+    if (kept.largeBytes == 0) return false;
+    for (int i = 0; i < KeptSlots; ++i) {
+      released[i] = kept.large[i];
+      kept.large[i] = nullptr;
+      if (released[i]) setRegionKind(released[i], Foreign);
+    }
+    kept.largeBytes = 0;
+  }
+  for (LargeHeader* header : released) {
+    if (header) freeRegion(header, header->capacity + LargeHeaderBytes);
+  }
+  return true;
+}
+
+// The C library's blocks are counted by the size it reports for them.
+void* libraryBlock(size_t size) {
+  if (size == 0) size = 1;
+  if (!ceiling::fits(size)) return nullptr;
+  void* p = std::malloc(size);
+  if (p) ceiling::add(_msize(p));
+  return p;
+}
+
+void releaseLibraryBlock(void* p) {
+  ceiling::subtract(_msize(p));
+  std::free(p);
 }
 
 void* allocate(size_t size) {
   for (;;) {
     // Whatever the pools and the kept blocks cannot give comes from the C library.
     void* p = size <= SmallMaximum ? smallBlock(size) : size >= LargeMinimum ? largeBlock(size) : nullptr;
-    if (!p) p = std::malloc(size == 0 ? 1 : size);
+    if (!p) p = libraryBlock(size);
     if (p) return p;
+    if (releaseKeptBlocks()) continue;
     std::new_handler handler = std::get_new_handler();
     if (!handler) throw std::bad_alloc();
     handler();
@@ -230,7 +283,7 @@ void release(void* p) noexcept {
   } else if (kind == Large) {
     releaseLargeBlock(p);
   } else {
-    std::free(p);
+    releaseLibraryBlock(p);
   }
 }
 

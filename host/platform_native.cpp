@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "core/memory_ceiling.h"
 #include "core/messages.h"
 #include "core/platform.h"
 
@@ -28,14 +32,26 @@ void showErrorBox(const std::string& text, const std::string& caption) {
 
 namespace {
 volatile std::sig_atomic_t outOfMemoryEntered = 0;
+OutOfMemoryReport outOfMemoryReport = nullptr;
+const void* outOfMemoryReportContext = nullptr;
+}  // namespace
+
+void setOutOfMemoryReport(OutOfMemoryReport report, const void* context) {
+  outOfMemoryReport = report;
+  outOfMemoryReportContext = context;
 }
 
 void outOfMemory() {
   outOfMemoryEntered = 1;
+  memory_ceiling::lift();
   static const char message[] = "Error allocating memory.\n";
   std::fflush(stdout);
-  std::fputs(message, stderr);
-  std::fflush(stderr);
+  if (outOfMemoryReport) {
+    outOfMemoryReport(outOfMemoryReportContext);
+  } else {
+    std::fputs(message, stderr);
+    std::fflush(stderr);
+  }
   std::_Exit(1);
 }
 
@@ -50,6 +66,20 @@ std::string catalogueText(int id) {
 #undef ZARNIK_MESSAGE_CASE
   }
   return {};
+}
+
+uint64_t physicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+// A 64-bit process's address space is bound only by a limit put on it (prlimit --as).
+uint64_t addressSpaceBytes() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<uint64_t>(limit.rlim_cur);
 }
 
 uint32_t tickCount() {

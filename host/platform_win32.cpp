@@ -4,6 +4,7 @@
 #include <mmsystem.h>
 
 #include "core/limits.h"
+#include "core/memory_ceiling.h"
 #include "core/platform.h"
 #include "host/exit_record_win32.h"
 #include "host/host_window_win32.h"
@@ -39,20 +40,44 @@ namespace {
 // the memory that just ran out.
 void* outOfMemoryReserve = HeapAlloc(GetProcessHeap(), 0, 256 * 1024);
 volatile LONG outOfMemoryEntered = 0;
+OutOfMemoryReport outOfMemoryReport = nullptr;
+const void* outOfMemoryReportContext = nullptr;
 
 }  // namespace
+
+void setOutOfMemoryReport(OutOfMemoryReport report, const void* context) {
+  outOfMemoryReport = report;
+  outOfMemoryReportContext = context;
+}
 
 void outOfMemory() {
   // A second failure while the box is up (or on another thread) ends the process at once.
   if (InterlockedExchange(&outOfMemoryEntered, 1) != 0) ExitProcess(1);
+  memory_ceiling::lift();
   if (outOfMemoryReserve) HeapFree(GetProcessHeap(), 0, outOfMemoryReserve);
   outOfMemoryReserve = nullptr;
-  MessageBoxA(nullptr, "Error allocating memory.", "Zarnik", MB_ICONERROR | MB_SETFOREGROUND);
+  if (outOfMemoryReport) {
+    outOfMemoryReport(outOfMemoryReportContext);
+  } else {
+    MessageBoxA(nullptr, "Error allocating memory.", "Zarnik", MB_ICONERROR | MB_SETFOREGROUND);
+  }
   writeExitRecord(1);
   ExitProcess(1);
 }
 
 bool outOfMemoryInProgress() { return outOfMemoryEntered != 0; }
+
+uint64_t physicalMemoryBytes() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
+uint64_t addressSpaceBytes() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalVirtual : 0;
+}
 
 std::string catalogueText(int id) {
   char buffer[MessageBufferSize + 1];

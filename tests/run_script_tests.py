@@ -80,6 +80,10 @@ Header comments at the top of a script tune its test:
   ; memory: MIB        natively, the run gets at most MIB MiB of address space (not in
                        a sanitizer build, whose shadow memory needs far more); under Wine
                        the script runs as usual
+  ; memory-limit: MIB  the run-time's memory ceiling: packed with the script under Wine
+                       (zarnik-pack --memory-limit), given to the native runner
+                       natively (skipped in a sanitizer build, whose runner counts
+                       nothing against it)
   NAME.err             natively, the expected standard error (the native runner's
                        out-of-memory message, its error boxes)
   ; damage: checksum   one byte of the appended archive is changed after packing
@@ -358,7 +362,10 @@ class Runner:
         timeout = float(options.get("timeout", os.environ.get("ZARNIK_TEST_TIMEOUT", "30")))
         env = None
         if native:
-            command = [self.args.native] + (["--raw"] if raw else include_dirs) + [str(source)]
+            ceiling = ["--memory-limit", options["memory-limit"]] if "memory-limit" in options else []
+            if ceiling and self.args.sanitized:
+                return name, None, []
+            command = [self.args.native] + (["--raw"] if raw else include_dirs) + ceiling + [str(source)]
             if "args" in options:
                 command += shlex.split(options["args"])
             if "memory" in options:
@@ -372,6 +379,8 @@ class Runner:
             # Scripts that test the run-time's own refusals must be packable.
             pack = [self.args.packer, "--runtime", self.args.runtime, "--script", str(source), "-o", str(exe),
                     "--no-check"] + include_dirs
+            if "memory-limit" in options:
+                pack += ["--memory-limit", options["memory-limit"]]
             for member in options["files"]:
                 member_name, _, member_path = member.partition("=")
                 pack += ["--file", f"{member_name}={script.parent / member_path}"]

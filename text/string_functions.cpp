@@ -13,6 +13,7 @@
 #include "core/builtin_handler.h"
 #include "core/byte_search.h"
 #include "core/limits.h"
+#include "core/platform.h"
 #include "core/variant.h"
 #include "text/ansi_case.h"
 #include "text/string_format.h"
@@ -30,6 +31,29 @@ std::string_view range(std::string_view text, int64_t from, int64_t to) {
 
 size_t findFrom(std::string_view text, std::string_view search, size_t from, bool caseSensitive) {
   return caseSensitive ? bytes::find(text, search, from) : bytes::findFolded(text, search, from);
+}
+
+// Whether StringReplace's result stays within the longest string. Only a longer
+// replacement can make it outgrow that; the matches are then counted first (as far
+// as the first one too many), so that a result that would pass the limit is refused
+// before any of it is built.
+bool replacedLengthFits(std::string_view text, std::string_view search, size_t replacementSize, int32_t limit,
+                        bool caseSensitive) {
+  if (replacementSize <= search.size()) return true;
+  const uint64_t growth = replacementSize - search.size();
+  uint64_t most = text.size() / search.size();
+  if (limit > 0) most = std::min<uint64_t>(most, static_cast<uint64_t>(limit));
+  if (text.size() + most * growth <= static_cast<uint64_t>(MaxStringLength)) return true;
+  uint64_t count = 0;
+  size_t from = 0;
+  while (limit <= 0 || count < static_cast<uint64_t>(limit)) {
+    const size_t match = findFrom(text, search, from, caseSensitive);
+    if (match == bytes::npos) break;
+    ++count;
+    if (text.size() + count * growth > static_cast<uint64_t>(MaxStringLength)) return false;
+    from = match + search.size();
+  }
+  return true;
 }
 
 size_t findLastFrom(std::string_view text, std::string_view search, size_t from, bool caseSensitive) {
@@ -240,8 +264,10 @@ int builtinStringStripCR(Engine&, VariantList& args, Variant& result) {
 
 int builtinStringAddCR(Engine&, VariantList& args, Variant& result) {
   const std::string& text = args[0].toText();
+  const auto lineFeeds = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  if (text.size() + lineFeeds > static_cast<uint64_t>(MaxStringLength)) platform::outOfMemory();
   std::string out;
-  out.reserve(text.size() + text.size() / 16);
+  out.reserve(text.size() + lineFeeds);
   for (char c : text) {
     if (c == '\n') out += '\r';
     out += c;
@@ -275,6 +301,7 @@ int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
 
   int32_t limit = args[3].toInt32();
   bool caseSensitive = args[4].toInt32() != 0;
+  if (!replacedLengthFits(text, searchText, replacement.size(), limit, caseSensitive)) platform::outOfMemory();
 
   int32_t replaced = 0;
   size_t remainder = 0;

@@ -1,5 +1,8 @@
-// zarnik-native [--raw] [--include-dir DIR ...] [--trace[=NAME]] SCRIPT.zrk [ARGS...]: runs a script
-// file (with the files it includes) on the portable engine, without the Windows host.
+// zarnik-native [--raw] [--include-dir DIR ...] [--trace[=NAME]] [--memory-limit MB]
+//               SCRIPT.zrk [ARGS...]: runs a script file (with the files it includes) on
+// the portable engine, without the Windows host, within the memory ceiling of the
+// Windows run-time (MB MiB, or the default: the smaller of 4 GiB and half of the
+// machine's memory).
 // Error records go to standard output in the /ErrorStdOut form, naming the file and
 // line of the source, so tests can compare them; the process exit code is the
 // script's. --raw runs the text as stored, includes and all, the way the run-time
@@ -13,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/run_settings.h"
 #include "archive/script_assembly.h"
+#include "core/memory_ceiling.h"
 #include "core/platform.h"
 #include "core/script_loader.h"
 #include "engine/engine.h"
@@ -23,7 +28,9 @@
 
 namespace {
 
-constexpr char Usage[] = "usage: zarnik-native [--raw] [--include-dir DIR ...] [--trace[=NAME]] SCRIPT.zrk [ARGS...]\n";
+constexpr char Usage[] =
+    "usage: zarnik-native [--raw] [--include-dir DIR ...] [--trace[=NAME]] [--memory-limit MB] SCRIPT.zrk "
+    "[ARGS...]\n";
 
 // One command-line word as the splitter reads it back: quoted when it holds blanks or
 // quotes or is empty, with inner quotes doubled.
@@ -45,6 +52,7 @@ int main(int argc, char** argv) {
   bool raw = false;
   std::string trace;  // the /Trace word, or empty
   std::vector<std::string> folders;
+  uint32_t memoryLimit = 0;
   int first = 1;
   for (; first < argc && std::string(argv[first]).rfind("--", 0) == 0; ++first) {
     const std::string option = argv[first];
@@ -56,6 +64,12 @@ int main(int argc, char** argv) {
       trace = "/Trace:" + option.substr(8);
     } else if (option == "--include-dir" && first + 1 < argc) {
       folders.push_back(argv[++first]);
+    } else if (option == "--memory-limit" && first + 1 < argc) {
+      if (!zarnik::parseMemoryLimit(argv[++first], memoryLimit)) {
+        std::fprintf(stderr, "zarnik-native: --memory-limit takes a whole number of MiB from 1 to %u\n",
+                     zarnik::MaxMemoryLimitMebibytes);
+        return 1;
+      }
     } else {
       first = argc;
     }
@@ -64,6 +78,10 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stderr);
     return 1;
   }
+  namespace ceiling = zarnik::memory_ceiling;
+  ceiling::setCeiling(memoryLimit != 0 ? memoryLimit * ceiling::Mebibyte
+                                       : ceiling::defaultCeiling(zarnik::platform::physicalMemoryBytes(),
+                                                                 zarnik::platform::addressSpaceBytes()));
   const std::string scriptPath = argv[first];
   zarnik::AssembledScript script;
   if (raw) {

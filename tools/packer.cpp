@@ -3,6 +3,7 @@
 //
 //   zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]
 //               [--include-dir DIR ...] [--no-check] [--full-source-paths] [--code-page N]
+//               [--memory-limit MB]
 //
 // The script is stored as the member ">ZARNIK SCRIPT<", with the files it includes
 // put in place of their #include lines and a record of the file and line every part
@@ -15,6 +16,8 @@
 // --full-source-paths, by their full paths on this machine (for runs here). A UTF-8
 // file is stored in code page N (1252 unless --code-page says otherwise), the 8-bit
 // text of the machines the exe is for.
+// --memory-limit stores the run's memory ceiling in MiB with the script (without it,
+// the run-time's default: the smaller of 4 GiB and half of the machine's memory).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_writer.h"
+#include "archive/run_settings.h"
 #include "archive/script_archive.h"
 #include "archive/script_archive_platform.h"
 #include "archive/script_assembly.h"
@@ -36,7 +40,8 @@ using zarnik::ArchiveMember;
 
 constexpr char Usage[] =
     "usage: zarnik-pack --runtime RUNTIME.exe --script SCRIPT -o OUT.exe [--file MEMBER=PATH ...]\n"
-    "                   [--include-dir DIR ...] [--no-check] [--full-source-paths] [--code-page N]\n";
+    "                   [--include-dir DIR ...] [--no-check] [--full-source-paths] [--code-page N]\n"
+    "                   [--memory-limit MB]\n";
 
 struct FileMemberArgument {
   std::string name;
@@ -49,6 +54,7 @@ struct Arguments {
   std::string output;
   std::vector<FileMemberArgument> files;
   std::vector<std::string> includeFolders;
+  zarnik::RunSettings settings;
   bool check = true;
   bool fullSourcePaths = false;
   int codePage = zarnik::DefaultScriptCodePage;
@@ -85,6 +91,12 @@ bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& er
       arguments.codePage = std::atoi(value.c_str());
       if (!zarnik::knownScriptCodePage(arguments.codePage)) {
         error = "no converter for code page " + value;
+        return false;
+      }
+    } else if (option == "--memory-limit") {
+      if (!zarnik::parseMemoryLimit(value, arguments.settings.memoryLimitMebibytes)) {
+        error = "--memory-limit takes a whole number of MiB from 1 to " +
+                std::to_string(zarnik::MaxMemoryLimitMebibytes) + ", got \"" + value + "\"";
         return false;
       }
     } else if (option == "--include-dir") {
@@ -216,7 +228,7 @@ int main(int argc, char** argv) {
   zarnik::ArchiveLayout layout;
   layout.key = zarnik::randomArchiveKey();
   std::string archive;
-  if (!zarnik::buildArchive(members, layout, archive, error, &script.sources)) return fail(error);
+  if (!zarnik::buildArchive(members, layout, archive, error, &script.sources, &arguments.settings)) return fail(error);
   if (!zarnik::writePackedExecutable(arguments.runtime, archive, arguments.output, error)) return fail(error);
 
   size_t contentBytes = 0;

@@ -6,10 +6,10 @@ output, standard error and the exit code):
   line interpreter, the reference before the compiled path replaced it, gave them
   (see tests/differential/recorded/README.md); each must give that output again;
 - the script tests' expected outputs: the native script tests (run as the script
-  tests run them: args, setup files, include folders, raw archives, memory caps; a
-  table of cases becomes one script per case; "native: no" and tests that need a small
-  file system are left out) must print their .out (and .err) and exit as their
-  header says;
+  tests run them: args, setup files, include folders, raw archives, memory caps and
+  ceilings; a table of cases becomes one script per case; "native: no" and tests
+  that need a small file system are left out) must print their .out (and .err) and
+  exit as their header says;
 - itself, two ways: every script (those above, the benchmark workloads scaled down
   with --bench, generated ones with --generated N --seed S) runs with the lines'
   tokens held by the compiled code and with every instruction fetching its line's
@@ -253,7 +253,8 @@ def script_inputs(roots, work: Path, name_filter="", longest=30.0, sanitized=Fal
             cases = run_script_tests.expand_cases(root, script, cases_dir)
             for case_root, path in ([(root, script)] if cases is None else [(cases_dir, c) for c in cases]):
                 item = test_input(case_root, path, script)
-                if item is None or item.timeout > longest or (item.memory and sanitized):
+                if item is None or item.timeout > longest or ((item.memory or "--memory-limit" in item.options)
+                                                              and sanitized):
                     continue
                 inputs.append(item)
     return inputs
@@ -273,6 +274,8 @@ def test_input(root: Path, script: Path, test: Path):
         runner_options = ["--raw"]
     elif "include-dir" in options:
         runner_options = ["--include-dir", str(source.parent / options["include-dir"])]
+    if "memory-limit" in options:
+        runner_options += ["--memory-limit", options["memory-limit"]]
     out = run_script_tests.expected_file(script, ".out", "x64")
     err = test.with_suffix(".err")
 

@@ -45,6 +45,15 @@ TEST_CASE("InputBox reads a password character, then a length and M") {
   }
 }
 
+TEST_CASE("InputBox's entry gets what OK reads back of the default text, within the limit") {
+  const std::string million(1000000, 'x');
+  CHECK(inputBoxEntryText(million, 0).size() == static_cast<size_t>(InputBoxMaxText));
+  CHECK(inputBoxEntryText(million, 5) == "xxxxx");
+  CHECK(inputBoxEntryText(million, 100000).size() == static_cast<size_t>(InputBoxMaxText));
+  CHECK(inputBoxEntryText("Grace", 0) == "Grace");
+  CHECK(inputBoxEntryText("Grace", 3) == "Gra");
+}
+
 TEST_CASE("InputBox layout keeps buttons and entry sizes and stacks them from the bottom") {
   const InputBoxLayout layout = layoutInputBox(400, 200, 75, 23, 20);
   CHECK(layout.ok.left == 100 + (10 - 75) / 2);
