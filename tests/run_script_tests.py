@@ -560,10 +560,12 @@ class Runner:
         want_exit = int(options["exit"])
         if result.returncode != want_exit:
             problems.append(f"exit code {result.returncode}, expected {want_exit}")
-            if not native and not actual and problems[0].startswith("---"):
-                # Ended before its first line of output: the program never got to the
-                # script (seen once under load with no message anywhere).
-                problems.insert(0, f"ended with exit code {result.returncode} before any output")
+        if not native and not actual and problems and problems[0].startswith("---"):
+            # Ended without any output where some was expected: the program never got
+            # to the script (seen once under load with no message anywhere), or its
+            # output was lost on the way (seen once under load from a script whose
+            # fatal error ends it with the exit code it was meant to have).
+            problems.insert(0, f"ended with exit code {result.returncode} before any output")
         for helper, suffix, what in ((dialog, ".dialog", "dialog"), (actor, ".actor", "actor output")):
             if helper is None:
                 continue
