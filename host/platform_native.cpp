@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "core/platform.h"
+#include "host/out_of_memory_native.h"
 
 namespace zarnik::platform {
 
@@ -23,14 +24,16 @@ void showErrorBox(const std::string& text, const std::string& caption) {
 
 namespace {
 volatile std::sig_atomic_t outOfMemoryEntered = 0;
-}
+OutOfMemoryAction outOfMemoryAction = nullptr;
+}  // namespace
 
 void outOfMemory() {
-  outOfMemoryEntered = 1;
   static const char message[] = "Error allocating memory.\n";
   std::fflush(stdout);
   std::fputs(message, stderr);
   std::fflush(stderr);
+  if (outOfMemoryAction) outOfMemoryAction();
+  outOfMemoryEntered = 1;
   std::_Exit(1);
 }
 
@@ -82,3 +85,9 @@ void delay(int32_t milliseconds) {
 }
 
 }  // namespace zarnik::platform
+
+namespace zarnik {
+
+void setOutOfMemoryAction(OutOfMemoryAction action) { platform::outOfMemoryAction = action; }
+
+}  // namespace zarnik
