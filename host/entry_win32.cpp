@@ -1,6 +1,6 @@
-// The process entry of the Windows run-time: out-of-memory handling, the foreground
-// lock time-out, and the run of the script packed into this executable (or the /c
-// line) with its exit code.
+// The process entry of the Windows run-time: out-of-memory handling, the guard against
+// exceptions that nothing caught, the foreground lock time-out, and the run of the
+// script packed into this executable (or the /c line) with its exit code.
 #include <windows.h>
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "engine/command_line.h"
 #include "engine/engine.h"
 #include "engine/startup.h"
+#include "engine/uncaught_exception_guard.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   {
     ForegroundLockGuard foregroundLock;
     auto engine = std::make_unique<zarnik::Engine>();
+    const zarnik::UncaughtExceptionGuard guard(*engine);
     const std::string executable = moduleFileName();
     exitCode = zarnik::runScriptProcess(*engine, zarnik::withoutProgramName(GetCommandLineA()), executable,
                                         [&](zarnik::Engine& e) { return zarnik::loadScriptFromArchive(e, executable); });
