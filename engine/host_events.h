@@ -20,9 +20,10 @@ int pumpMessages(Engine& engine);
 // True when the loop must not execute a line now (an event ran, paused, or waiting).
 bool idleStep(Engine& engine);
 
-// After the idle step let a line run: sets when the inline check before a line must
-// look again (engine/safepoint.h): the tick the next pump or the adlib function comes
-// due, or, where no clock is read, a standing request while timed work exists.
+// Whenever the slow path ends (a line may run, or a wait or a body is over): sets when
+// the inline check before a line must look again (engine/safepoint.h): the tick the
+// next pump or the adlib function comes due, or, where no clock is read, a standing
+// request while timed work exists (the native pump raises it too).
 void planNextSafepoint(Engine& engine);
 
 void createHostWindow(Engine& engine);

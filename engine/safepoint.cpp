@@ -7,7 +7,9 @@
 
 namespace zarnik {
 
-bool passSafepointSlowly(Engine& engine) {
+namespace {
+
+bool pumpUntilIdle(Engine& engine) {
   for (;;) {
     if (engine.quitReceived || engine.returnFlag) return false;
     // Lowered before the pump: a request raised from here on (a hot key the pump
@@ -15,10 +17,19 @@ bool passSafepointSlowly(Engine& engine) {
     engine.idleRequested = false;
     pumpMessages(engine);
     if (engine.runState == RunState::Stopped) return false;
-    if (!idleStep(engine)) break;
+    if (!idleStep(engine)) return true;
   }
+}
+
+}  // namespace
+
+// Every way out plans the next look, the end of a wait too: the request lowered above
+// is the only thing that brings the native build's check back to the slow path, and
+// the level a Sleep returns to goes on with its lines.
+bool passSafepointSlowly(Engine& engine) {
+  const bool goOn = pumpUntilIdle(engine);
   planNextSafepoint(engine);
-  return true;
+  return goOn;
 }
 
 }  // namespace zarnik

@@ -1,7 +1,7 @@
 // The process entry of the Windows run-time: out-of-memory handling and the memory
-// ceiling, the foreground lock time-out, and the run of the script packed into this
-// executable (or the /c line) with its exit code, and the exit record for whoever
-// asked for one.
+// ceiling, the guard against exceptions that nothing caught, the foreground lock
+// time-out, and the run of the script packed into this executable (or the /c line)
+// with its exit code, and the exit record for whoever asked for one.
 #include <windows.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "engine/command_line.h"
 #include "engine/engine.h"
 #include "engine/startup.h"
+#include "engine/uncaught_exception_guard.h"
 #include "host/exit_record_win32.h"
 
 namespace {
@@ -60,6 +61,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   {
     ForegroundLockGuard foregroundLock;
     auto engine = std::make_unique<zarnik::Engine>();
+    const zarnik::UncaughtExceptionGuard guard(*engine);
     const std::string executable = moduleFileName();
     exitCode = zarnik::runScriptProcess(*engine, zarnik::withoutProgramName(GetCommandLineA()), executable,
                                         [&](zarnik::Engine& e) { return zarnik::loadScriptFromArchive(e, executable); });

@@ -14,6 +14,13 @@ bool deadlineSet = false;
 bool deadlineEnded = false;
 uint32_t deadline = 0;
 
+// Without a clock in the line check, timed work keeps the slow path before every line:
+// the request stands from the pump on, so that the lines of a function the idle step
+// runs (the adlib function, which may loop) take it too.
+void keepTimedWorkInView(Engine& engine) {
+  if (deadlineSet || engine.adlib.enabled) requestIdleStep(engine);
+}
+
 }  // namespace
 
 void setRunDeadline(uint32_t milliseconds) {
@@ -31,13 +38,11 @@ int pumpMessages(Engine& engine) {
     engine.runState = RunState::Stopped;
     deadlineEnded = true;
   }
+  keepTimedWorkInView(engine);
   return engine.runState == RunState::Stopped ? PumpStopped : PumpRunning;
 }
 
-// Without a clock in the line check, timed work keeps the slow path before every line.
-void planNextSafepoint(Engine& engine) {
-  if (deadlineSet || engine.adlib.enabled) requestIdleStep(engine);
-}
+void planNextSafepoint(Engine& engine) { keepTimedWorkInView(engine); }
 
 void createHostWindow(Engine&) {}
 void destroyHostWindow(Engine&) {}

@@ -12,6 +12,7 @@
 #include "core/memory_ceiling.h"
 #include "core/messages.h"
 #include "core/platform.h"
+#include "host/out_of_memory_native.h"
 
 namespace zarnik::platform {
 
@@ -34,6 +35,7 @@ namespace {
 volatile std::sig_atomic_t outOfMemoryEntered = 0;
 OutOfMemoryReport outOfMemoryReport = nullptr;
 const void* outOfMemoryReportContext = nullptr;
+OutOfMemoryAction outOfMemoryAction = nullptr;
 }  // namespace
 
 void setOutOfMemoryReport(OutOfMemoryReport report, const void* context) {
@@ -42,7 +44,9 @@ void setOutOfMemoryReport(OutOfMemoryReport report, const void* context) {
 }
 
 void outOfMemory() {
-  outOfMemoryEntered = 1;
+  // What the report writes must not meet the ceiling again. (The fuzz harnesses count
+  // no ceiling; their action leaves the run and goes on with another, so the flag is
+  // set only for a process that ends here.)
   memory_ceiling::lift();
   static const char message[] = "Error allocating memory.\n";
   std::fflush(stdout);
@@ -52,6 +56,8 @@ void outOfMemory() {
     std::fputs(message, stderr);
     std::fflush(stderr);
   }
+  if (outOfMemoryAction) outOfMemoryAction();
+  outOfMemoryEntered = 1;
   std::_Exit(1);
 }
 
@@ -117,3 +123,9 @@ void delay(int32_t milliseconds) {
 }
 
 }  // namespace zarnik::platform
+
+namespace zarnik {
+
+void setOutOfMemoryAction(OutOfMemoryAction action) { platform::outOfMemoryAction = action; }
+
+}  // namespace zarnik

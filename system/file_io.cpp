@@ -138,7 +138,8 @@ int builtinFileRead(Engine& engine, VariantList& args, Variant& result) {
   const int status = streamFor(engine, args[0], Access::Read, call);
   if (status > 0) return status;
   const double count = args[1].toDouble();
-  if (status < 0 || count < 0) {  // a count below 0 is as wrong as a handle below 0
+  // A count below 0, or one that is no number at all, is as wrong as a handle below 0.
+  if (status < 0 || !(count >= 0)) {
     setError(engine, 1);
     return 0;
   }

@@ -285,7 +285,8 @@ int builtinStringReplace(Engine& engine, VariantList& args, Variant& result) {
     int64_t position = search.toInt64();
     int64_t length = static_cast<int64_t>(text.size());
     int64_t width = static_cast<int64_t>(replacement.size());
-    if (position < 1 || length < position - 1 + width) {
+    // Compared without a sum: a position near the largest number would overflow one.
+    if (position < 1 || position - 1 > length - width) {
       setError(engine, 1);
       result.setString(std::string());
       return 0;

@@ -25,6 +25,7 @@
 #include "engine/startup.h"
 #include "engine/script_check.h"
 #include "engine/startup_platform.h"
+#include "engine/uncaught_exception_guard.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
   }
 
   auto engine = std::make_unique<zarnik::Engine>();
+  const zarnik::UncaughtExceptionGuard guard(*engine);
   const std::string fullPath = zarnik::fullPathOf(scriptPath);
   auto load = [&](zarnik::Engine& e) {
     // Without a source map (--raw) the lines are those of an archive packed without

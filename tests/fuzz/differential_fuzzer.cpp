@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/fuzz/fuzz_artifacts.h"
 #include "tests/unit/differential_fuzz_entry.h"
 
 namespace {
@@ -36,8 +37,10 @@ void show(const char* title, const std::string& text) {
 }  // namespace
 
 // Scripts may write files: each run gets an empty folder of its own, never the
-// fuzzer's working folder, where relative corpus and dictionary paths lead.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// fuzzer's working folder, where relative corpus and dictionary paths lead and where
+// its findings are written.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  zarnik::testing::keepArtifactsInStartFolder(argc, argv);
   char scratch[] = "/tmp/zarnik-differential-XXXXXX";
   if (mkdtemp(scratch) == nullptr) {
     std::perror("differential_fuzzer: scratch folder");

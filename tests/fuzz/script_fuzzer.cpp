@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/fuzz/fuzz_artifacts.h"
 #include "tests/unit/script_fuzz_entry.h"
 
 namespace {
@@ -30,8 +31,9 @@ void removeScratchFolder() {
 
 // Scripts may open and write files: they run in a scratch folder of their own, never
 // beside the fuzzer or its corpus. The fuzzer itself keeps its working folder, where
-// relative corpus and dictionary paths lead.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// relative corpus and dictionary paths lead and where its findings are written.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  zarnik::testing::keepArtifactsInStartFolder(argc, argv);
   char scratch[] = "/tmp/zarnik-fuzz-XXXXXX";
   if (mkdtemp(scratch) == nullptr || (scratchFolder = open(scratch, O_RDONLY | O_DIRECTORY)) < 0) {
     std::perror("script_fuzzer: scratch folder");

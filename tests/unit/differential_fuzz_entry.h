@@ -159,20 +159,14 @@ inline ScriptRun runWith(const char* heldTokens, const std::string& script, cons
   {
     differential_detail::Capture out(1);
     differential_detail::Capture err(2);
-    auto engine = std::make_unique<Engine>();
-    auto load = [&](Engine& e) {
-      loadScriptText(e.lines, script, -1);
-      return true;
-    };
     const auto started = std::chrono::steady_clock::now();
     setRunDeadline(deadlineMilliseconds);
-    run.exitCode = runScriptProcess(*engine, "/ErrorStdOut", "/tmp/differential.zrk", load);
+    run.exitCode = runFuzzedScript(script, "/tmp/differential.zrk");
     // The deadline is read by the millisecond tick, which can pass it before this
     // clock does: a run it ended says so itself.
     run.deadlineReached = runDeadlineEnded() ||
                           std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(deadlineMilliseconds);
     setRunDeadline(0);
-    engine.reset();
     run.err = err.finish();
     run.out = out.finish();
   }

@@ -2,6 +2,8 @@
 // set @error or return a failure result.
 #include <doctest/doctest.h>
 
+#include <cmath>
+
 #include "archive_fixture.h"
 #include "builtin_call.h"
 #include "engine/engine.h"
@@ -29,6 +31,8 @@ TEST_CASE("a handle that names no open file") {
       {"FILEREADLINE", {V(-2)}, false, "", 1},
       {"FILEREAD", {V(5), V(1)}, true, "", 0},
       {"FILEREAD", {V(-1), V(1)}, false, "", 1},
+      {"FILEREAD", {D(0.0), D(std::nan(""))}, false, "", 1},  // a count that is no number
+      {"FILEREAD", {D(0.0), D(1e300)}, false, "line\n", 0},  // more than a size can hold: all there is
       {"FILEWRITE", {V(-1), S("x")}, true, "", 0},
       {"FILEWRITELINE", {V(63), S("x")}, true, "", 0},
       {"FILEWRITE", {D(0.0), S("x")}, false, "0", 0},  // slot 0 is open, for reading

@@ -46,6 +46,20 @@ TEST_CASE("scripts: the fuzzing corpus replays cleanly") {
   replayCorpus("script", [](const uint8_t* data, size_t size) { zarnik::testing::scriptFuzzOne(data, size); });
 }
 
+// The generator draws the input's bytes in the order it writes them, whichever compiler
+// built it: the g++ of these tests writes what the fuzzer's clang wrote for a saved
+// input (script_generator_gen_09.txt, written by the clang build).
+TEST_CASE("scripts: a saved input makes the same script under every compiler") {
+  const std::filesystem::path unit = std::filesystem::path(__FILE__).parent_path();
+  std::ifstream inputFile(unit.parent_path() / "fuzz" / "corpus" / "script" / "gen_09", std::ios::binary);
+  std::ifstream scriptFile(unit / "script_generator_gen_09.txt", std::ios::binary);
+  REQUIRE(inputFile);
+  REQUIRE(scriptFile);
+  const std::string input((std::istreambuf_iterator<char>(inputFile)), std::istreambuf_iterator<char>());
+  const std::string expected((std::istreambuf_iterator<char>(scriptFile)), std::istreambuf_iterator<char>());
+  CHECK(zarnik::testing::scriptOfInput(reinterpret_cast<const uint8_t*>(input.data()), input.size()) == expected);
+}
+
 // Every saved script prints the same and ends the same with its tokens held and fetched.
 TEST_CASE("differential: the fuzzing corpus agrees with tokens held and fetched") {
   const std::filesystem::path folder =

@@ -17,12 +17,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "core/platform.h"
 #include "core/script_loader.h"
 #include "engine/engine.h"
 #include "engine/startup.h"
+#include "host/out_of_memory_native.h"
 #include "host/run_deadline_native.h"
 
 namespace zarnik::testing {
@@ -44,6 +48,17 @@ class ByteSource {
   size_t pos_ = 0;
 };
 
+// The pieces joined in the order written: the elements of a braced list are evaluated
+// left to right, the operands of + in an order each compiler picks, so a generator
+// that drew its bytes inside a + would write another script under another compiler.
+inline std::string cat(std::initializer_list<std::string> pieces) {
+  std::string joined;
+  for (const std::string& piece : pieces) joined += piece;
+  return joined;
+}
+
+// Every draw from the input happens in its own statement or inside cat(), never in
+// two operands of one +.
 class ScriptGenerator {
  public:
   explicit ScriptGenerator(ByteSource& in) : in_(in) {}
@@ -121,7 +136,7 @@ class ScriptGenerator {
   std::string place() {
     switch (in_.pick(4)) {
       case 0: return "$a[" + index() + "]";
-      case 1: return "$m[" + std::to_string(in_.pick(3)) + "][" + index() + "]";
+      case 1: return cat({"$m[", std::to_string(in_.pick(3)), "][", index(), "]"});
       case 2: return in_.chance(2) ? "$a" : "$m";
       default: return scalar();
     }
@@ -179,8 +194,8 @@ class ScriptGenerator {
                                             " < ", " >= ", " And ", " Or ", " ^ "};
     switch (in_.pick(5)) {
       case 0: return "(" + expression(depth - 1) + ")";
-      case 1: return (in_.chance(2) ? "Not " : "-") + expression(depth - 1);
-      default: return expression(depth - 1) + operators[in_.pick(13)] + expression(depth - 1);
+      case 1: return cat({in_.chance(2) ? "Not " : "-", expression(depth - 1)});
+      default: return cat({expression(depth - 1), operators[in_.pick(13)], expression(depth - 1)});
     }
   }
 
@@ -196,24 +211,24 @@ class ScriptGenerator {
     ++statements_;
     const int kinds = depth_ > 5 ? 12 : 21;
     switch (in_.pick(kinds)) {
-      case 0: case 1: line(place() + " = " + expression(2)); break;
-      case 2: line("ReDim $" + std::string(in_.chance(2) ? "a[" : "m[") + std::to_string(in_.pick(6) + 1) + "]" +
-                   (in_.chance(3) ? "[2]" : "")); break;
+      case 0: case 1: line(cat({place(), " = ", expression(2)})); break;
+      case 2: line(cat({"ReDim $", in_.chance(2) ? "a[" : "m[", std::to_string(in_.pick(6) + 1), "]",
+                        in_.chance(3) ? "[2]" : ""})); break;
       case 3: line(in_.chance(4) ? "$a = " + expression(1) : "Dim $a[" + std::to_string(in_.pick(5) + 1) + "]"); break;
       case 4: line(call(2)); break;
       case 5: line("ConsoleWrite(" + expression(2) + " & @LF)"); break;
       case 6: line("$s = $s & " + expression(1)); break;
-      case 7: line("If " + condition() + " Then " + place() + " = " + expression(1)); break;
+      case 7: line(cat({"If ", condition(), " Then ", place(), " = ", expression(1)})); break;
       case 8: line(builtin(2)); break;
       case 9:
         if (loops_ > 0) {
-          line(std::string(in_.chance(2) ? "ExitLoop" : "ContinueLoop") + (in_.chance(3) ? " 2" : ""));
+          line(cat({in_.chance(2) ? "ExitLoop" : "ContinueLoop", in_.chance(3) ? " 2" : ""}));
         } else if (current_ >= 0) {
           line("Return " + expression(1));
         }
         break;
-      case 10: line(in_.chance(2) ? "Local $l = " + expression(1) : "Global $g" + std::to_string(in_.pick(3)) + " = " +
-                                                                        expression(1)); break;
+      case 10: line(in_.chance(2) ? "Local $l = " + expression(1)
+                                  : cat({"Global $g", std::to_string(in_.pick(3)), " = ", expression(1)})); break;
       case 11:
         if (in_.chance(4)) line("Exit " + expression(1));
         break;
@@ -234,7 +249,7 @@ class ScriptGenerator {
       case 13: case 14: {
         if (loops_ >= 4) break;
         const std::string counter = "$i" + std::to_string(loops_);
-        line("For " + counter + " = 0 To " + std::to_string(in_.pick(4)) + (in_.chance(4) ? " Step 2" : ""));
+        line(cat({"For ", counter, " = 0 To ", std::to_string(in_.pick(4)), in_.chance(4) ? " Step 2" : ""}));
         ++loops_;
         block(3);
         --loops_;
@@ -275,10 +290,10 @@ class ScriptGenerator {
         break;
       }
       case 18:
-        line("AdlibEnable('F" + std::to_string(in_.pick(functionCount_)) + "', " + std::to_string(1 + in_.pick(5)) + ")");
+        line(cat({"AdlibEnable('F", std::to_string(in_.pick(functionCount_)), "', ", std::to_string(1 + in_.pick(5)), ")"}));
         break;
       case 19: line(in_.chance(3) ? "AdlibDisable()" : "Sleep(" + std::to_string(in_.pick(4)) + ")"); break;
-      default: line("Assign('" + std::string(in_.chance(2) ? "a" : "m") + "', " + expression(1) + ")"); break;
+      default: line(cat({"Assign('", in_.chance(2) ? "a" : "m", "', ", expression(1), ")"})); break;
     }
   }
 
@@ -291,6 +306,34 @@ class ScriptGenerator {
   int loops_ = 0;
   int statements_ = 0;
 };
+
+// Thrown by the out-of-memory action the entries set while a script runs: the input
+// that ran out of memory ends there, with exit code 1 as the process would have, and
+// the fuzzer goes on with the next one.
+struct InputOutOfMemory : std::bad_alloc {};
+
+[[noreturn]] inline void endInputOutOfMemory() { throw InputOutOfMemory(); }
+
+// The whole run of a script with the memory exits of the run-time's entry points
+// (failed allocations included), ending the run instead of the process.
+inline int runFuzzedScript(const std::string& script, const std::string& path) {
+  auto engine = std::make_unique<Engine>();
+  auto load = [&](Engine& e) {
+    loadScriptText(e.lines, script, -1);
+    return true;
+  };
+  const std::new_handler savedHandler = std::set_new_handler([] { platform::outOfMemory(); });
+  setOutOfMemoryAction(endInputOutOfMemory);
+  int exitCode = 1;
+  try {
+    exitCode = runScriptProcess(*engine, "/ErrorStdOut", path, load);
+  } catch (const InputOutOfMemory&) {
+    std::fflush(stdout);
+  }
+  setOutOfMemoryAction(nullptr);
+  std::set_new_handler(savedHandler);
+  return exitCode;
+}
 
 inline std::string scriptOfInput(const uint8_t* data, size_t size) {
   if (size > 0 && data[0] == ';') return std::string(reinterpret_cast<const char*>(data), size);
@@ -306,17 +349,9 @@ inline int scriptFuzzOne(const uint8_t* data, size_t size, uint32_t deadlineMill
   const int saved = dup(1);
   const int sink = open("/dev/null", O_WRONLY);
   if (sink >= 0) dup2(sink, 1);
-  int exitCode = 0;
-  {
-    auto engine = std::make_unique<Engine>();
-    auto load = [&](Engine& e) {
-      loadScriptText(e.lines, script, -1);
-      return true;
-    };
-    setRunDeadline(deadlineMilliseconds);
-    exitCode = runScriptProcess(*engine, "/ErrorStdOut", "/tmp/fuzz.zrk", load);
-    setRunDeadline(0);
-  }
+  setRunDeadline(deadlineMilliseconds);
+  const int exitCode = runFuzzedScript(script, "/tmp/fuzz.zrk");
+  setRunDeadline(0);
   std::fflush(stdout);
   if (saved >= 0) {
     dup2(saved, 1);

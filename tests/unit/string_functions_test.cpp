@@ -2,6 +2,7 @@
 // their types, @error and @extended.
 #include <doctest/doctest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,6 +99,11 @@ TEST_CASE("StringReplace by text and by position") {
       {"STRINGREPLACE", {S("abcdef"), V64(1), S("XY")}, "4:XYcdef"},
       {"STRINGREPLACE", {S("abcdef"), V(6), S("XY")}, "4:", 1},
       {"STRINGREPLACE", {S("abcdef"), V(0), S("XY")}, "4:", 1},
+      {"STRINGREPLACE", {S("abc"), V64(INT64_MAX), S("xyz")}, "4:", 1},
+      {"STRINGREPLACE", {S("abc"), V64(INT64_MAX - 1), S("")}, "4:", 1},
+      {"STRINGREPLACE", {S("abc"), V64(INT64_MIN), S("x")}, "4:", 1},
+      {"STRINGREPLACE", {S("abc"), V64(int64_t{1} << 32), S("x")}, "4:", 1},
+      {"STRINGREPLACE", {S("abc"), V(4), S("")}, "4:abc"},
       {"STRINGREPLACE", {S("abcdef"), S("3"), S("XY")}, "4:abcdef"},  // a string is searched for
   });
 }
