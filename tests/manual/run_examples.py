@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Runs the manual's examples and compares what they print with the page.
+
+    run_examples.py --native ZARNIK_NATIVE [--docs DOCS] [--filter TEXT]
+
+An example is a ```zarnik block followed by an ```output block: the script runs
+through the native runner in a folder of its own, as example.zrk, and its standard
+output must be the output block (line ends and trailing blanks aside; the folder's
+path is left out of error records, which then read "example.zrk (2) : ==> ...").
+The expected exit code is 1 when the output holds an error record, else 0, unless
+the line before the script says another (`<!-- exit: 3 -->`). A
+```zarnik block without an output block is shown, not run.
+
+Pages of families that need Windows say `examples: wine` in their front matter;
+their examples are counted and left to the Wine script tests.
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FENCE = re.compile(r"^(\s*)```(\S*)\s*$")
+
+
+def blocks_of(text):
+    """(info, body, first line) of every fenced block, in order."""
+    blocks = []
+    lines = text.split("\n")
+    i = 0
+    while i < len(lines):
+        match = FENCE.match(lines[i])
+        if not match:
+            i += 1
+            continue
+        indent, info = match.group(1), match.group(2)
+        start = i
+        body = []
+        i += 1
+        while i < len(lines) and lines[i].strip() != "```":
+            body.append(lines[i][len(indent):] if lines[i].startswith(indent) else lines[i].lstrip())
+            i += 1
+        blocks.append((info, "\n".join(body), start + 1, i))
+        i += 1
+    return blocks
+
+
+def examples_of(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    wine = re.search(r"^examples:\s*wine\s*$", text.split("\n---", 1)[0], re.M) is not None
+    lines = text.split("\n")
+    found = []
+    blocks = blocks_of(text)
+    for (info, body, line, end), following in zip(blocks, blocks[1:] + [None]):
+        if info != "zarnik" or following is None or following[0] != "output":
+            continue
+        between = lines[end + 1:following[2] - 1]
+        if any(l.strip() for l in between):
+            continue
+        code = None
+        before = [l for l in lines[:line - 1] if l.strip()]
+        marked = re.fullmatch(r"\s*<!--\s*exit:\s*(\d+)\s*-->\s*", before[-1]) if before else None
+        if marked:
+            code = int(marked.group(1))
+        found.append((line, body + "\n", following[1], code))
+    return wine, found
+
+
+def normal(text):
+    return "\n".join(line.rstrip() for line in text.replace("\r\n", "\n").replace("\r", "\n").rstrip("\n").split("\n"))
+
+
+def run_one(native, script, expected, code):
+    with tempfile.TemporaryDirectory(prefix="manual-example-") as work:
+        path = os.path.join(work, "example.zrk")
+        with open(path, "w", encoding="utf-8", newline="\r\n") as f:
+            f.write(script)
+        try:
+            run = subprocess.run([native, "example.zrk"], cwd=work, capture_output=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            return "did not end within 30 s"
+        printed = run.stdout.decode("cp1252", "replace").replace(work + "/", "").replace(work + "\\", "")
+        want_code = code if code is not None else 1 if " : ==> " in expected else 0
+        problems = []
+        if normal(printed) != normal(expected):
+            problems.append("printed:\n%s\n    the page says:\n%s" % (
+                indent(normal(printed)), indent(normal(expected))))
+        if run.returncode != want_code:
+            problems.append("exit code %d, expected %d%s" % (
+                run.returncode, want_code, ("; stderr: " + run.stderr.decode(errors="replace").strip()) if run.stderr else ""))
+        return "; ".join(problems) or None
+
+
+def indent(text):
+    return "\n".join("      " + line for line in text.split("\n"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--native", required=True)
+    parser.add_argument("--docs", default=os.path.join(ROOT, "docs"))
+    parser.add_argument("--filter", default="")
+    options = parser.parse_args()
+    native = os.path.abspath(options.native)
+    jobs = []
+    left_to_wine = 0
+    for path, _, files in os.walk(options.docs):
+        for file in sorted(files):
+            if not file.endswith(".md"):
+                continue
+            page = os.path.join(path, file)
+            shown = os.path.relpath(page, options.docs)
+            if options.filter not in shown:
+                continue
+            wine, examples = examples_of(page)
+            if wine:
+                left_to_wine += len(examples)
+                continue
+            jobs.extend(("%s:%d" % (shown, line), script, expected, code) for line, script, expected, code in examples)
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        results = list(pool.map(lambda job: run_one(native, *job[1:]), jobs))
+    failures = [(job[0], problem) for job, problem in zip(jobs, results) if problem]
+    for where, problem in failures:
+        print("FAIL %s: %s" % (where, problem))
+    print("%d examples run natively, %d failed; %d on pages that need Windows left to the Wine tests"
+          % (len(jobs), len(failures), left_to_wine))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
