@@ -12,13 +12,15 @@ An entry is a marker comment in a page, written where the entry starts:
     ```
     <!-- macro: @CRLF -->
     <!-- option: WinTitleMatchMode -->
+    <!-- message: 121 -->                   (a message of the catalogue, core/messages.h)
 
 The block after a function marker is its call form: the name, the required
 arguments, each optional one in brackets ("..." for any number more); the counts it
 shows must be the marker's, and the marker's the run-time table's (zarnik-names
 prints it). A reference page says in its front matter which built-ins are its family
 (`builtins: [...]`) and whether it is finished (`complete: true`); a page for all
-macros or all options says `family: macros` or `family: options`. Entries missing
+macros, all options or all messages says `family: macros`, `family: options` or
+`family: messages`. Entries missing
 from an unfinished page are counted and printed; missing from a finished page they
 fail the run, as does any wrong entry.
 
@@ -37,7 +39,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-MARKER = re.compile(r"<!--\s*(function|macro|option):\s*(\S+)(?:\s+(\S+))?\s*-->")
+MARKER = re.compile(r"<!--\s*(function|macro|option|message):\s*(\S+)(?:\s+(\S+))?\s*-->")
 ANY = 255  # the table's "any number of arguments"
 MACRO_SOURCES = ["engine/macros.cpp", "host/macros_native.cpp", "host/macros_win32.cpp"]
 PUBLISHING_FOLDERS = ["engine", "gui", "host"]
@@ -117,6 +119,11 @@ def run_time_names(names_tool):
     return functions, options
 
 
+def catalogue_ids():
+    with open(os.path.join(ROOT, "core", "messages.h"), encoding="utf-8") as f:
+        return set(re.findall(r"ZARNIK_MESSAGE\((\d+),", f.read()))
+
+
 def macro_candidates():
     names = set()
     for source in MACRO_SOURCES:
@@ -152,10 +159,10 @@ def run_time_macros(native):
     return {name for name, known in answers.items() if known} | published
 
 
-def check(docs, functions, options, macros):
+def check(docs, functions, options, macros, messages):
     """(errors, report lines)."""
     errors = []
-    documented = {"function": {}, "macro": {}, "option": {}}
+    documented = {"function": {}, "macro": {}, "option": {}, "message": {}}
     family_of = {}
     pages = []
     for path, _, files in os.walk(docs):
@@ -185,6 +192,9 @@ def check(docs, functions, options, macros):
                 if kind == "macro":
                     if not name.startswith("@") or key not in macros:
                         errors.append("%s: %s is no macro of the run-time" % (where, name))
+                elif kind == "message":
+                    if key not in messages:
+                        errors.append("%s: %s is no message of the catalogue" % (where, name))
                 elif kind == "option":
                     if key not in options:
                         errors.append("%s: %s is no option of the run-time" % (where, name))
@@ -216,6 +226,8 @@ def check(docs, functions, options, macros):
             lacking = sorted(macros - set(documented["macro"]))
         elif family == "options":
             lacking = sorted(options - set(documented["option"]))
+        elif family == "messages":
+            lacking = sorted(messages - set(documented["message"]), key=int)
         else:
             lacking = sorted(m.upper() for m in matter.get("builtins", []) if m.upper() not in documented["function"])
         for name in lacking:
@@ -230,7 +242,7 @@ def check(docs, functions, options, macros):
     report.append("built-ins: %d, %d without an entry%s" % (
         len(functions), len(missing),
         (" (" + ", ".join("%s %d" % item for item in sorted(by_family.items())) + ")") if missing else ""))
-    for kind, known in (("macro", macros), ("option", options)):
+    for kind, known in (("macro", macros), ("option", options), ("message", messages)):
         lacking = sorted(known - set(documented[kind]))
         report.append("%ss: %d, %d without an entry%s" % (
             kind, len(known), len(lacking), (": " + " ".join(lacking)) if lacking else ""))
@@ -257,6 +269,9 @@ SELF_TEST_CASES = [
     ("finished macros without an entry", "---\nfamily: macros\ncomplete: true\n---\n<!-- macro: @CRLF -->\n",
      "has no entry for TAB"),
     ("a family naming no built-in", "---\nbuiltins: [Middle]\n---\n", "Middle, which is no built-in"),
+    ("an unknown message", "<!-- message: 99 -->\n", "99 is no message"),
+    ("finished messages without one", "---\nfamily: messages\ncomplete: true\n---\n<!-- message: 101 -->\n",
+     "has no entry for 102"),
 ]
 
 
@@ -267,7 +282,7 @@ def self_test():
         with tempfile.TemporaryDirectory(prefix="manual-entries-") as docs:
             with open(os.path.join(docs, "page.md"), "w") as f:
                 f.write(page)
-            errors, _ = check(docs, functions, {"COLORMODE"}, {"CRLF", "TAB"})
+            errors, _ = check(docs, functions, {"COLORMODE"}, {"CRLF", "TAB"}, {"101", "102"})
         if expected is None and errors:
             failures.append("%s: expected no error, got %s" % (case, errors))
         elif expected is not None and not any(expected in error for error in errors):
@@ -288,7 +303,7 @@ def main():
             print("the entry checker itself is broken:\n  " + "\n  ".join(failures))
             return 1
     functions, option_names = run_time_names(options.names)
-    errors, report = check(options.docs, functions, option_names, run_time_macros(options.native))
+    errors, report = check(options.docs, functions, option_names, run_time_macros(options.native), catalogue_ids())
     print("\n".join(report))
     if errors:
         print("%d wrong or missing entries:\n  %s" % (len(errors), "\n  ".join(errors)))
