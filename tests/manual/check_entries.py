@@ -97,6 +97,8 @@ def entries_of_page(path, text):
     found = []
     lines = text.split("\n")
     for number, line in enumerate(lines, 1):
+        if line.startswith(("    ", "\t")):
+            continue  # an indented code block shows a marker, as this checker's documentation does
         for match in MARKER.finditer(line):
             form = None
             if match.group(1) == "function":
@@ -269,6 +271,7 @@ SELF_TEST_CASES = [
     ("finished macros without an entry", "---\nfamily: macros\ncomplete: true\n---\n<!-- macro: @CRLF -->\n",
      "has no entry for TAB"),
     ("a family naming no built-in", "---\nbuiltins: [Middle]\n---\n", "Middle, which is no built-in"),
+    ("a marker shown in an indented code block", "    <!-- function: Nothing 1 -->\n", None),
     ("an unknown message", "<!-- message: 99 -->\n", "99 is no message"),
     ("finished messages without one", "---\nfamily: messages\ncomplete: true\n---\n<!-- message: 101 -->\n",
      "has no entry for 102"),
