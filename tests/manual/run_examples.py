@@ -2,6 +2,7 @@
 """Runs the manual's examples and compares what they print with the page.
 
     run_examples.py --native ZARNIK_NATIVE [--docs DOCS] [--filter TEXT]
+    run_examples.py --packer ZARNIK_PACK --runtime ZARNIK_EXE [--docs DOCS] [--filter TEXT]
 
 An example is a ```zarnik block followed by an ```output block: the script runs
 through the native runner in a folder of its own, as example.zrk, and its standard
@@ -11,8 +12,11 @@ The expected exit code is 1 when the output holds an error record, else 0, unles
 the line before the script says another (`<!-- exit: 3 -->`). A
 ```zarnik block without an output block is shown, not run.
 
-Pages of families that need Windows say `examples: wine` in their front matter;
-their examples are counted and left to the Wine script tests.
+Pages of families that need Windows say `examples: wine` in their front matter.
+Given the native runner, those examples are counted and left out; given the packer
+and a Windows run-time, only they run: each is packed as example.zrk.exe and run
+under Wine with /ErrorStdOut (the display and the wineserver are the caller's, as
+for the Wine script tests), so that its error records read the same.
 """
 import argparse
 import concurrent.futures
@@ -74,13 +78,22 @@ def normal(text):
     return "\n".join(line.rstrip() for line in text.replace("\r\n", "\n").replace("\r", "\n").rstrip("\n").split("\n"))
 
 
-def run_one(native, script, expected, code):
+def run_one(runner, script, expected, code):
     with tempfile.TemporaryDirectory(prefix="manual-example-") as work:
         path = os.path.join(work, "example.zrk")
         with open(path, "w", encoding="utf-8", newline="\r\n") as f:
             f.write(script)
+        if runner["native"]:
+            command = [runner["native"], "example.zrk"]
+        else:
+            exe = os.path.join(work, "example.zrk.exe")
+            pack = subprocess.run([runner["packer"], "--runtime", runner["runtime"], "--script", path, "-o", exe],
+                                  capture_output=True, text=True)
+            if pack.returncode != 0:
+                return "the packer refused it: " + (pack.stdout + pack.stderr).strip()
+            command = ["/usr/lib/wine/wine64", exe, "/ErrorStdOut"]
         try:
-            run = subprocess.run([native, "example.zrk"], cwd=work, capture_output=True, timeout=30)
+            run = subprocess.run(command, cwd=work, capture_output=True, timeout=30)
         except subprocess.TimeoutExpired:
             return "did not end within 30 s"
         printed = run.stdout.decode("cp1252", "replace").replace(work + "/", "").replace(work + "\\", "")
@@ -101,13 +114,19 @@ def indent(text):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--native", required=True)
+    parser.add_argument("--native")
+    parser.add_argument("--packer")
+    parser.add_argument("--runtime")
     parser.add_argument("--docs", default=os.path.join(ROOT, "docs"))
     parser.add_argument("--filter", default="")
     options = parser.parse_args()
-    native = os.path.abspath(options.native)
+    if bool(options.native) == bool(options.packer and options.runtime):
+        parser.error("give either --native or both --packer and --runtime")
+    runner = {"native": options.native and os.path.abspath(options.native),
+              "packer": options.packer and os.path.abspath(options.packer),
+              "runtime": options.runtime and os.path.abspath(options.runtime)}
     jobs = []
-    left_to_wine = 0
+    left_out = 0
     for path, _, files in os.walk(options.docs):
         for file in sorted(files):
             if not file.endswith(".md"):
@@ -117,17 +136,21 @@ def main():
             if options.filter not in shown:
                 continue
             wine, examples = examples_of(page)
-            if wine:
-                left_to_wine += len(examples)
+            if wine != (runner["native"] is None):
+                left_out += len(examples)
                 continue
             jobs.extend(("%s:%d" % (shown, line), script, expected, code) for line, script, expected, code in examples)
-    with concurrent.futures.ThreadPoolExecutor(8) as pool:
-        results = list(pool.map(lambda job: run_one(native, *job[1:]), jobs))
+    with concurrent.futures.ThreadPoolExecutor(8 if runner["native"] else 2) as pool:
+        results = list(pool.map(lambda job: run_one(runner, *job[1:]), jobs))
     failures = [(job[0], problem) for job, problem in zip(jobs, results) if problem]
     for where, problem in failures:
         print("FAIL %s: %s" % (where, problem))
-    print("%d examples run natively, %d failed; %d on pages that need Windows left to the Wine tests"
-          % (len(jobs), len(failures), left_to_wine))
+    if runner["native"]:
+        print("%d examples run natively, %d failed; %d on pages that need Windows left to the Wine run"
+              % (len(jobs), len(failures), left_out))
+    else:
+        print("%d examples run under Wine, %d failed; %d on portable pages left to the native run"
+              % (len(jobs), len(failures), left_out))
     return 1 if failures else 0
 
 
