@@ -15,7 +15,8 @@ An entry is a marker comment in a page, written where the entry starts:
     <!-- message: 121 -->                   (a message of the catalogue, core/messages.h)
 
 The block after a function marker is its call form: the name, the required
-arguments, each optional one in brackets ("..." for any number more); the counts it
+arguments, then the optional ones in brackets, either nested (`[, a [, b]]`) or as a
+group given together (`[, a, b]`), "..." for any number more; the counts it
 shows must be the marker's, and the marker's the run-time table's (zarnik-names
 prints it). A reference page says in its front matter which built-ins are its family
 (`builtins: [...]`) and whether it is finished (`complete: true`); a page for all
@@ -84,7 +85,9 @@ def counts_of_call_form(name, form):
     required = len([item for item in required_part.split(",") if item.strip()])
     if "..." in inside:
         return (required, ANY), None
-    return (required, required + inside.count("[")), None
+    optional_part = inside[len(required_part):]
+    optional = optional_part.count(",") + (0 if optional_part.lstrip("[ ").startswith(",") else 1)
+    return (required, required + (optional if optional_part else 0)), None
 
 
 def spell(counts):
@@ -257,6 +260,10 @@ SELF_TEST_CASES = [
     ("an unknown built-in", "<!-- function: Nothing 1 -->\n```\nNothing ( x )\n```\n", "Nothing is no built-in"),
     ("counts unlike the table", "<!-- function: Mid 2 -->\n```\nMid ( s, start )\n```\n", "takes 2-3 arguments in the run-time"),
     ("a call form unlike its marker", "<!-- function: Mid 2-3 -->\n```\nMid ( s, start )\n```\n", "shows 2 arguments, the marker says 2-3"),
+    ("optional arguments given together", "<!-- function: Mid 2-3 -->\n```\nMid ( s [, start, count] )\n```\n",
+     "shows 1-3 arguments"),
+    ("only optional arguments", "<!-- function: Mid 2-3 -->\n```\nMid ( [s [, start [, count]]] )\n```\n",
+     "shows 0-3 arguments"),
     ("any number of arguments", "<!-- function: Join 1-* -->\n```\nJoin ( a [, b ...] )\n```\n", None),
     ("a call form of another name", "<!-- function: Mid 2-3 -->\n```\nLeft ( s, start [, n] )\n```\n", "the call form names Left"),
     ("no call form", "<!-- function: Mid 2-3 -->\nMid takes a string.\n", "has no call form block"),
