@@ -9,10 +9,11 @@ through the native runner in a folder of its own, as example.zrk, and its standa
 output must be the output block (line ends and trailing blanks aside; the folder's
 path is left out of error records, which then read "example.zrk (2) : ==> ...").
 The expected exit code is 1 when the output holds an error record, else 0, unless
-the line before the script says another (`<!-- exit: 3 -->`). A
+a line right before the script says another (`<!-- exit: 3 -->`). A
 ```zarnik block without an output block is shown, not run.
 
-Pages of families that need Windows say `examples: wine` in their front matter.
+Pages of families that need Windows say `examples: wine` in their front matter,
+and a single example that needs Windows has a line `<!-- wine -->` before it.
 Given the native runner, those examples are counted and left out; given the packer
 and a Windows run-time, only they run: each is packed as example.zrk.exe and run
 under Wine with /ErrorStdOut (the display and the wineserver are the caller's, as
@@ -65,12 +66,16 @@ def examples_of(path):
         between = lines[end + 1:following[2] - 1]
         if any(l.strip() for l in between):
             continue
-        code = None
-        before = [l for l in lines[:line - 1] if l.strip()]
-        marked = re.fullmatch(r"\s*<!--\s*exit:\s*(\d+)\s*-->\s*", before[-1]) if before else None
-        if marked:
-            code = int(marked.group(1))
-        found.append((line, body + "\n", following[1], code))
+        code, needs_windows = None, wine
+        for marker in reversed(lines[:line - 1]):
+            exit_marker = re.fullmatch(r"\s*<!--\s*exit:\s*(\d+)\s*-->\s*", marker)
+            if exit_marker:
+                code = int(exit_marker.group(1))
+            elif re.fullmatch(r"\s*<!--\s*wine\s*-->\s*", marker):
+                needs_windows = True
+            else:
+                break
+        found.append((line, body + "\n", following[1], code, needs_windows))
     return wine, found
 
 
@@ -135,11 +140,11 @@ def main():
             shown = os.path.relpath(page, options.docs)
             if options.filter not in shown:
                 continue
-            wine, examples = examples_of(page)
-            if wine != (runner["native"] is None):
-                left_out += len(examples)
-                continue
-            jobs.extend(("%s:%d" % (shown, line), script, expected, code) for line, script, expected, code in examples)
+            for line, script, expected, code, needs_windows in examples_of(page)[1]:
+                if needs_windows != (runner["native"] is None):
+                    left_out += 1
+                else:
+                    jobs.append(("%s:%d" % (shown, line), script, expected, code))
     with concurrent.futures.ThreadPoolExecutor(8 if runner["native"] else 2) as pool:
         results = list(pool.map(lambda job: run_one(runner, *job[1:]), jobs))
     failures = [(job[0], problem) for job, problem in zip(jobs, results) if problem]
