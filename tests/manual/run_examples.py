@@ -97,10 +97,16 @@ def run_one(runner, script, expected, code):
             if pack.returncode != 0:
                 return "the packer refused it: " + (pack.stdout + pack.stderr).strip()
             command = ["/usr/lib/wine/wine64", exe, "/ErrorStdOut"]
-        try:
-            run = subprocess.run(command, cwd=work, capture_output=True, timeout=30)
-        except subprocess.TimeoutExpired:
-            return "did not end within 30 s"
+        # Output goes to files, not pipes: a wineserver that the run starts inherits them,
+        # and a pipe would stay open for as long as that server lives.
+        with open(os.path.join(work, "stdout"), "w+b") as out, open(os.path.join(work, "stderr"), "w+b") as err:
+            try:
+                process = subprocess.run(command, cwd=work, stdout=out, stderr=err, timeout=30)
+            except subprocess.TimeoutExpired:
+                return "did not end within 30 s"
+            out.seek(0)
+            err.seek(0)
+            run = subprocess.CompletedProcess(command, process.returncode, out.read(), err.read())
         printed = run.stdout.decode("cp1252", "replace").replace(work + "/", "").replace(work + "\\", "")
         want_code = code if code is not None else 1 if " : ==> " in expected else 0
         problems = []
@@ -145,7 +151,7 @@ def main():
                     left_out += 1
                 else:
                     jobs.append(("%s:%d" % (shown, line), script, expected, code))
-    with concurrent.futures.ThreadPoolExecutor(8 if runner["native"] else 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(8 if runner["native"] else 4) as pool:
         results = list(pool.map(lambda job: run_one(runner, *job[1:]), jobs))
     failures = [(job[0], problem) for job, problem in zip(jobs, results) if problem]
     for where, problem in failures:
