@@ -17,7 +17,10 @@ and a single example that needs Windows has a line `<!-- wine -->` before it.
 Given the native runner, those examples are counted and left out; given the packer
 and a Windows run-time, only they run: each is packed as example.zrk.exe and run
 under Wine with /ErrorStdOut (the display and the wineserver are the caller's, as
-for the Wine script tests), so that its error records read the same.
+for the Wine script tests), so that its error records read the same. Examples run
+side by side, except those of a page that says `examples-in-turn: yes` (its examples
+start a program and look for it by name, and must not find another example's), which
+run one after the other while the others go on.
 """
 import argparse
 import concurrent.futures
@@ -56,7 +59,9 @@ def blocks_of(text):
 def examples_of(path):
     with open(path, encoding="utf-8") as f:
         text = f.read()
-    wine = re.search(r"^examples:\s*wine\s*$", text.split("\n---", 1)[0], re.M) is not None
+    matter = text.split("\n---", 1)[0]
+    wine = re.search(r"^examples:\s*wine\s*$", matter, re.M) is not None
+    in_turn = re.search(r"^examples-in-turn:\s*yes\s*$", matter, re.M) is not None
     lines = text.split("\n")
     found = []
     blocks = blocks_of(text)
@@ -76,7 +81,7 @@ def examples_of(path):
             else:
                 break
         found.append((line, body + "\n", following[1], code, needs_windows))
-    return wine, found
+    return in_turn, found
 
 
 def normal(text):
@@ -146,14 +151,20 @@ def main():
             shown = os.path.relpath(page, options.docs)
             if options.filter not in shown:
                 continue
-            for line, script, expected, code, needs_windows in examples_of(page)[1]:
+            in_turn, examples = examples_of(page)
+            for line, script, expected, code, needs_windows in examples:
                 if needs_windows != (runner["native"] is None):
                     left_out += 1
                 else:
-                    jobs.append(("%s:%d" % (shown, line), script, expected, code))
+                    where = "%s:%d" % (shown, line)
+                    jobs.append((shown if in_turn else where, where, script, expected, code))
+    groups = {}
+    for job in jobs:
+        groups.setdefault(job[0], []).append(job[1:])
+    in_order = lambda group: [(job[0], run_one(runner, *job[1:])) for job in group]
     with concurrent.futures.ThreadPoolExecutor(8 if runner["native"] else 4) as pool:
-        results = list(pool.map(lambda job: run_one(runner, *job[1:]), jobs))
-    failures = [(job[0], problem) for job, problem in zip(jobs, results) if problem]
+        results = [result for group in pool.map(in_order, groups.values()) for result in group]
+    failures = [(where, problem) for where, problem in results if problem]
     for where, problem in failures:
         print("FAIL %s: %s" % (where, problem))
     if runner["native"]:
