@@ -2,7 +2,7 @@
 """Runs the manual's examples and compares what they print with the page.
 
     run_examples.py --native ZARNIK_NATIVE [--docs DOCS] [--filter TEXT]
-    run_examples.py --packer ZARNIK_PACK --runtime ZARNIK_EXE [--docs DOCS] [--filter TEXT]
+    run_examples.py --packer ZARNIK_PACK --runtime ZARNIK_EXE [--x86-probe PROBE.exe] [--docs DOCS] [--filter TEXT]
 
 An example is a ```zarnik block followed by an ```output block: the script runs
 through the native runner in a folder of its own, as example.zrk, and its standard
@@ -20,7 +20,10 @@ under Wine with /ErrorStdOut (the display and the wineserver are the caller's, a
 for the Wine script tests), so that its error records read the same. Examples run
 side by side, except those of a page that says `examples-in-turn: yes` (its examples
 start a program and look for it by name, and must not find another example's), which
-run one after the other while the others go on.
+run one after the other while the others go on. With --x86-probe (the 32-bit
+run-time's pass) the machine is first asked whether it runs 32-bit programs, as the
+Wine script tests ask it: where it cannot, one line says so and the exit code is 77,
+which ctest reports as skipped.
 """
 import argparse
 import concurrent.futures
@@ -31,6 +34,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
 FENCE = re.compile(r"^(\s*)```(\S*)\s*$")
 
 
@@ -133,11 +137,18 @@ def main():
     parser.add_argument("--native")
     parser.add_argument("--packer")
     parser.add_argument("--runtime")
+    parser.add_argument("--x86-probe")
     parser.add_argument("--docs", default=os.path.join(ROOT, "docs"))
     parser.add_argument("--filter", default="")
     options = parser.parse_args()
     if bool(options.native) == bool(options.packer and options.runtime):
         parser.error("give either --native or both --packer and --runtime")
+    if options.x86_probe:
+        from pathlib import Path
+        import run_script_tests
+        verdict = run_script_tests.x86_verdict(Path(options.x86_probe))
+        if verdict is not None:
+            return verdict
     runner = {"native": options.native and os.path.abspath(options.native),
               "packer": options.packer and os.path.abspath(options.packer),
               "runtime": options.runtime and os.path.abspath(options.runtime)}
