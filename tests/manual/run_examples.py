@@ -18,10 +18,10 @@ Given the native runner, those examples are counted and left out; given the pack
 and a Windows run-time, only they run: each is packed as example.zrk.exe and run
 under Wine with /ErrorStdOut (the display and the wineserver are the caller's, as
 for the Wine script tests), so that its error records read the same. Examples run
-side by side, except those of the pages that say `examples-in-turn: yes` (their
+side by side, except those of the pages that say `examples-in-turn: GROUP` (their
 examples start programs or windows and look for them by name, or need the focus, and
-must not meet another example's), which run one after the other while the others go
-on. With --x86-probe (the 32-bit
+must not meet another example's): the examples of one group run one after the other,
+while the other groups and examples go on. With --x86-probe (the 32-bit
 run-time's pass) the machine is first asked whether it runs 32-bit programs, as the
 Wine script tests ask it: where it cannot, one line says so and the exit code is 77,
 which ctest reports as skipped.
@@ -66,7 +66,8 @@ def examples_of(path):
         text = f.read()
     matter = text.split("\n---", 1)[0]
     wine = re.search(r"^examples:\s*wine\s*$", matter, re.M) is not None
-    in_turn = re.search(r"^examples-in-turn:\s*yes\s*$", matter, re.M) is not None
+    in_turn = re.search(r"^examples-in-turn:\s*(\S+)\s*$", matter, re.M)
+    in_turn = in_turn and in_turn.group(1)
     lines = text.split("\n")
     found = []
     blocks = blocks_of(text)
@@ -169,7 +170,7 @@ def main():
                     left_out += 1
                 else:
                     where = "%s:%d" % (shown, line)
-                    jobs.append(("in turn" if in_turn else where, where, script, expected, code))
+                    jobs.append(("in turn: " + in_turn if in_turn else where, where, script, expected, code))
     groups = {}
     for job in jobs:
         groups.setdefault(job[0], []).append(job[1:])
