@@ -89,6 +89,10 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+int optionCount() { return static_cast<int>(sizeof(optionRows) / sizeof(optionRows[0])); }
+
+const char* optionName(int index) { return optionRows[index].name.data(); }
+
 int builtinOpt(Engine& engine, VariantList& args, Variant& result) {
   const std::string name = args[0].toText();
   const Variant& value = args[1];

@@ -19,4 +19,8 @@ int builtinOpt(Engine& engine, VariantList& args, Variant& result);
 // removes the icon; the native build, which has none, only keeps the flag.
 void showTrayIcon(Engine& engine, bool shown);
 
+// The option names Opt knows, in the spelling the manual and error texts use.
+int optionCount();
+const char* optionName(int index);
+
 }  // namespace zarnik
