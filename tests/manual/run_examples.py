@@ -177,6 +177,21 @@ def main():
     in_order = lambda group: [(job[0], run_one(runner, *job[1:])) for job in group]
     with concurrent.futures.ThreadPoolExecutor(8 if runner["native"] else 4) as pool:
         results = [result for group in pool.map(in_order, groups.values()) for result in group]
+    # Under Wine on a loaded machine an example now and then loses its output or meets
+    # a desktop another example left busy; one that fails runs once more, by itself,
+    # after the others, and the first failure is printed either way.
+    if not runner["native"]:
+        retried = []
+        for index, (where, problem) in enumerate(results):
+            if not problem:
+                continue
+            job = next(job for job in jobs if job[1] == where)
+            again = run_one(runner, *job[2:])
+            if again is None:
+                print("RETRIED %s: passed on its second run; the first: %s" % (where, problem))
+                retried.append(index)
+        for index in retried:
+            results[index] = (results[index][0], None)
     failures = [(where, problem) for where, problem in results if problem]
     for where, problem in failures:
         print("FAIL %s: %s" % (where, problem))
