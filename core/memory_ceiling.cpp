@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/platform.h"
+
 namespace zarnik::memory_ceiling {
 
 uint64_t defaultCeiling(uint64_t physicalMemoryBytes, uint64_t addressSpaceBytes) {
@@ -9,6 +11,10 @@ uint64_t defaultCeiling(uint64_t physicalMemoryBytes, uint64_t addressSpaceBytes
   if (physicalMemoryBytes != 0) ceiling = std::min(ceiling, physicalMemoryBytes / 2);
   if (addressSpaceBytes != 0) ceiling = std::min(ceiling, addressSpaceBytes / 4 * 3);
   return ceiling;
+}
+
+uint64_t machineDefaultCeiling() {
+  return defaultCeiling(platform::physicalMemoryBytes(), platform::addressSpaceBytes());
 }
 
 }  // namespace zarnik::memory_ceiling

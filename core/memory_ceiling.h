@@ -24,6 +24,8 @@ inline constexpr uint64_t DefaultMaximum = uint64_t{4} << 30;
 // stops a script before the address space runs out under the system's own calls).
 // A size given as 0 is unknown and left out.
 uint64_t defaultCeiling(uint64_t physicalMemoryBytes, uint64_t addressSpaceBytes);
+// That default for this machine and process (what the entry points start with).
+uint64_t machineDefaultCeiling();
 
 namespace detail {
 inline constinit std::atomic<uint64_t> ceilingBytes{0};

@@ -188,10 +188,6 @@ bool fetchTokens(Engine& engine, const Instruction& instruction, TokenListRef& f
   return runInstruction(engine, body, slots, instruction, fetched.get(), at);
 }
 
-}  // namespace
-
-namespace {
-
 // The calls of the function a trace is limited to, counted while they run.
 struct TraceRootCall {
   Engine& engine;

@@ -54,9 +54,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::set_new_handler([] { zarnik::platform::outOfMemory(); });
   zarnik::takeExitRecordRequest();
   // The default ceiling; a script packed with one of its own sets it when it loads.
-  namespace ceiling = zarnik::memory_ceiling;
-  ceiling::setCeiling(ceiling::defaultCeiling(zarnik::platform::physicalMemoryBytes(),
-                                              zarnik::platform::addressSpaceBytes()));
+  zarnik::memory_ceiling::setCeiling(zarnik::memory_ceiling::machineDefaultCeiling());
   int exitCode = 0;
   {
     ForegroundLockGuard foregroundLock;

@@ -67,17 +67,19 @@ void outOfMemory() {
 
 bool outOfMemoryInProgress() { return outOfMemoryEntered != 0; }
 
-uint64_t physicalMemoryBytes() {
+namespace {
+
+MEMORYSTATUSEX memoryStatus() {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
-  return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+  if (!GlobalMemoryStatusEx(&status)) status = MEMORYSTATUSEX{};
+  return status;
 }
 
-uint64_t addressSpaceBytes() {
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  return GlobalMemoryStatusEx(&status) ? status.ullTotalVirtual : 0;
-}
+}  // namespace
+
+uint64_t physicalMemoryBytes() { return memoryStatus().ullTotalPhys; }
+uint64_t addressSpaceBytes() { return memoryStatus().ullTotalVirtual; }
 
 std::string catalogueText(int id) {
   char buffer[MessageBufferSize + 1];

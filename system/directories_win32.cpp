@@ -38,7 +38,7 @@ bool createDirectory(std::string path) {
 
 // Removes an empty folder (or a link) and makes sure it is gone: Wine reports removing
 // a folder on a read-only volume that is still there.
-bool removeFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) && paths::isGone(path); }
+bool removeFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) && !paths::exists(path); }
 
 // Deletes a folder with everything in it. A link (reparse point) is removed itself,
 // never walked into.
@@ -214,7 +214,7 @@ int builtinDirMove(Engine&, VariantList& args, Variant& result) {
   operation.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_SILENT | FOF_NOERRORUI;
   // The shell may report a move it could not do (Wine's does on a read-only volume): a
   // folder moved is a folder gone from its place.
-  const bool moved = SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted && paths::isGone(source);
+  const bool moved = SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted && !paths::exists(source);
   result.setInt32(moved ? 1 : 0);
   return 0;
 }

@@ -128,7 +128,7 @@ int builtinFileRecycle(Engine&, VariantList& args, Variant& result) {
   // The shell may report names it could not take away (Wine's does, from a read-only
   // volume): a name recycled is a name gone.
   for (size_t start = 0; names[start] != '\0'; start = names.find('\0', start) + 1) {
-    if (!paths::isGone(names.c_str() + start)) return 0;
+    if (paths::exists(names.c_str() + start)) return 0;
   }
   result.setInt32(1);
   return 0;

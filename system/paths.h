@@ -56,8 +56,6 @@ bool copyFileSafely(const std::string& source, const std::string& target, bool k
 // failed move leaves both places as they were.
 bool moveFileAcrossVolumes(const std::string& source, const std::string& target, bool keepExisting);
 
-// Whether nothing answers to the path any more.
-bool isGone(const std::string& path);
 // Deletes a file and makes sure it is gone: a system may report a delete it could not
 // do (Wine does on a read-only volume, where it learns of the failure only after
 // answering). removeFile leaves a read-only file alone; deleteFile deletes it too.

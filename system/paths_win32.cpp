@@ -104,9 +104,7 @@ std::vector<Entry> listMatches(const std::string& pattern) {
   return entries;
 }
 
-bool isGone(const std::string& path) { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; }
-
-bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()) && isGone(path); }
+bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()) && !exists(path); }
 
 bool deleteFile(const std::string& path) {
   if (removeFile(path)) return true;
@@ -154,7 +152,7 @@ bool moveFileAcrossVolumes(const std::string& source, const std::string& target,
   const std::string staged = stagedCopy(source, directoryPart(target), true);
   if (staged.empty()) return false;
   std::string aside;
-  if (!keepExisting && !isGone(target)) {
+  if (!keepExisting && exists(target)) {
     aside = unusedNameBeside(target);
     if (aside.empty() || !MoveFileA(target.c_str(), aside.c_str())) {
       deleteFile(staged);

@@ -80,9 +80,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   namespace ceiling = zarnik::memory_ceiling;
-  ceiling::setCeiling(memoryLimit != 0 ? memoryLimit * ceiling::Mebibyte
-                                       : ceiling::defaultCeiling(zarnik::platform::physicalMemoryBytes(),
-                                                                 zarnik::platform::addressSpaceBytes()));
+  ceiling::setCeiling(memoryLimit != 0 ? memoryLimit * ceiling::Mebibyte : ceiling::machineDefaultCeiling());
   const std::string scriptPath = argv[first];
   zarnik::AssembledScript script;
   if (raw) {
